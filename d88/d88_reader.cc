@@ -1,0 +1,217 @@
+#include "d88/d88_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace d88 {
+
+namespace {
+
+// A track's 16-bit sector count can describe at most this many records, so no
+// walk over a track looks at more: counts that never fire the stop rule would
+// otherwise send every read through the rest of the file.
+constexpr int32_t kMaxRecordsPerWalk = 65535;
+
+// The largest absolute position a seek is asked for. The standard seek takes
+// a long; positions beyond it cannot be reached and read as missing data.
+bool seekTo(std::FILE* stream, int64_t position) {
+  if (position < 0 || position > LONG_MAX) return false;
+  return std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+bool idMatches(const uint8_t* header, int32_t c, int32_t h, int32_t r,
+               int32_t n) {
+  // Each ID byte is compared as a value 0 to 255 with the whole argument, so
+  // an argument outside that range never matches.
+  return header[kRecordCylinderOffset] == c &&
+         header[kRecordHeadOffset] == h &&
+         header[kRecordRecordOffset] == r &&
+         header[kRecordSizeCodeOffset] == n;
+}
+
+}  // namespace
+
+D88Reader::D88Reader()
+    : stream_(nullptr),
+      selectedIndex_(-1),
+      imageCount_(0),
+      firstRecord_(1),
+      lastRecord_(16),
+      imageOffsets_(),
+      imageSize_(0),
+      imageOffset_(-1),
+      trackOffsets_(),
+      mediaType_(-1),
+      name_() {}
+
+D88Reader::~D88Reader() {
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+void D88Reader::clearImage() {
+  imageOffset_ = -1;
+  selectedIndex_ = -1;
+  mediaType_ = -1;
+  imageSize_ = 0;
+  // Forgetting the track table as well keeps every read failing until the
+  // next selection, whatever offsets the previous image held.
+  std::fill(trackOffsets_, trackOffsets_ + kTrackSlots, 0);
+  // The seventeenth byte is the terminator and is never written.
+  std::memset(name_, 0, kNameSize);
+}
+
+bool D88Reader::readExactly(uint8_t* destination, int32_t size) {
+  return std::fread(destination, 1, static_cast<size_t>(size), stream_) ==
+         static_cast<size_t>(size);
+}
+
+bool D88Reader::open(const char* path) {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  imageCount_ = 0;
+  clearImage();
+  if (path == nullptr) return true;
+
+  stream_ = std::fopen(path, "rb");
+  if (stream_ == nullptr) return false;
+
+  uint8_t header[kHeaderSize];
+  int64_t position = 0;
+  int32_t count = 0;
+  while (count < kMaxImages) {
+    if (!seekTo(stream_, position)) break;
+    if (!readExactly(header, kHeaderSize)) {
+      // A short read at the end of the file ends the chain; a read error
+      // (a directory, a failing device) means the file cannot be read at all.
+      if (std::ferror(stream_)) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+        return false;
+      }
+      break;
+    }
+    imageOffsets_[count] = static_cast<int32_t>(position);
+    ++count;
+    position += readLe32(header + kImageSizeOffset);
+    if (position < 0 || position > INT32_MAX) break;
+  }
+  imageCount_ = count;
+  return true;
+}
+
+bool D88Reader::selectImage(int32_t index) {
+  if (stream_ == nullptr) return false;
+  clearImage();
+  if (index < 0 || index >= imageCount_) return false;
+
+  uint8_t header[kHeaderSize];
+  if (!seekTo(stream_, imageOffsets_[index]) ||
+      !readExactly(header, kHeaderSize)) {
+    return false;
+  }
+  imageOffset_ = imageOffsets_[index];
+  for (int32_t i = 0; i < kTrackSlots; ++i) {
+    trackOffsets_[i] = readLe32(header + kTrackTableOffset + 4 * i);
+  }
+  mediaType_ = header[kMediaTypeOffset];
+  imageSize_ = readLe32(header + kImageSizeOffset);
+  const uint8_t* const nameEnd = std::find(header, header + kNameSize, 0);
+  for (const uint8_t* byte = header; byte != nameEnd; ++byte) {
+    name_[byte - header] = static_cast<char>(*byte);
+  }
+  selectedIndex_ = index;
+  return true;
+}
+
+void D88Reader::setSectorRange(int32_t firstRecord, int32_t lastRecord) {
+  firstRecord_ = firstRecord;
+  lastRecord_ = lastRecord;
+}
+
+bool D88Reader::trackPosition(int32_t track, int64_t* position) const {
+  if (stream_ == nullptr || track < 0 || track >= kTrackSlots) return false;
+  const int32_t trackOffset = trackOffsets_[track];
+  // Signed comparison: a negative offset passes, and fails later only when
+  // it leads before the start of the file.
+  if (trackOffset == 0 || trackOffset > imageSize_) return false;
+  *position = static_cast<int64_t>(imageOffset_) + trackOffset;
+  return *position >= 0;
+}
+
+int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
+                              int32_t n, uint8_t* destination,
+                              int32_t length) {
+  int64_t position;
+  if (!trackPosition(track, &position)) return 0;
+  uint8_t header[kSectorHeaderSize];
+  for (int32_t i = 0; i < kMaxRecordsPerWalk; ++i) {
+    if (!seekTo(stream_, position) || !readExactly(header, kSectorHeaderSize)) {
+      return 0;
+    }
+    const uint16_t sectorCount = readLe16(header + kRecordSectorCountOffset);
+    const uint16_t dataSize = readLe16(header + kRecordDataSizeOffset);
+    if (sectorCount == 0) return 0;
+    if (idMatches(header, c, h, r, n)) {
+      const int32_t wanted = std::min<int32_t>(dataSize, std::max(length, 0));
+      return static_cast<int32_t>(std::fread(
+          destination, 1, static_cast<size_t>(wanted), stream_));
+    }
+    position += kSectorHeaderSize + dataSize;
+    if (i == sectorCount - 1) return 0;
+  }
+  return 0;
+}
+
+int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
+                               int32_t n, uint8_t* destination,
+                               int32_t length) {
+  // 128 << 24 already exceeds any length; larger or negative size codes
+  // behave the same, as a sector no chunk can fill.
+  const int64_t sectorSize =
+      (n >= 0 && n < 24) ? (int64_t{128} << n) : int64_t{INT32_MAX} + 1;
+  int32_t done = 0;
+  while (done < length) {
+    const int32_t chunk =
+        static_cast<int32_t>(std::min<int64_t>(sectorSize, length - done));
+    if (readSector(track, c, h, r, n, destination + done, chunk) < chunk) {
+      return done;
+    }
+    done += chunk;
+    // Only a sector that matched gets here, so c and r are 0 to 255 and
+    // track below kTrackSlots: the steps below cannot overflow.
+    if (r == lastRecord_) {
+      ++track;
+      if (h == 0) {
+        h = 1;
+      } else {
+        h = 0;
+        ++c;
+      }
+      r = firstRecord_;
+    } else {
+      ++r;
+    }
+  }
+  return done;
+}
+
+int32_t D88Reader::readIds(int32_t track, uint8_t* destination,
+                           int32_t length) {
+  int64_t position;
+  if (!trackPosition(track, &position)) return 0;
+  uint8_t header[kSectorHeaderSize];
+  int32_t stored = 0;
+  for (int32_t i = 0; i < kMaxRecordsPerWalk && stored <= length - 4; ++i) {
+    if (!seekTo(stream_, position) || !readExactly(header, kSectorHeaderSize)) {
+      break;
+    }
+    std::memcpy(destination + stored, header, 4);
+    stored += 4;
+    position += kSectorHeaderSize + readLe16(header + kRecordDataSizeOffset);
+    if (i == readLe16(header + kRecordSectorCountOffset) - 1) break;
+  }
+  return stored;
+}
+
+}  // namespace d88

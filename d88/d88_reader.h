@@ -1,0 +1,143 @@
+// Sector-level access to the images of one D88 container.
+//
+// A D88Reader finds the images of a container when it is opened, makes one of
+// them current at a time, and reads sectors of the current image by track slot
+// and sector ID (cylinder C, head H, record R, size code N). It knows nothing of
+// file systems and prints nothing: every failure is reported as false or as a
+// count of 0.
+//
+// Typical use:
+//   d88::D88Reader reader;
+//   if (!reader.open(path)) { ... }
+//   for (int32_t i = 0; i < reader.imageCount(); ++i) {
+//     reader.selectImage(i);
+//     reader.readSectors(...);
+//   }
+//
+// A reader is used by one thread at a time; all its operations share one
+// stream position.
+#ifndef D88_D88_READER_H_
+#define D88_D88_READER_H_
+
+#include <cstdint>
+#include <cstdio>
+
+#include "d88/d88_format.h"
+
+namespace d88 {
+
+class D88Reader {
+ public:
+  // A reader with no container: no images, no current image, media type -1,
+  // empty name, sector range 1 to 16.
+  D88Reader();
+  // Closes the container if one is open.
+  ~D88Reader();
+
+  D88Reader(const D88Reader&) = delete;
+  D88Reader& operator=(const D88Reader&) = delete;
+
+  // Opens the container at `path` for reading and scans its chain of images:
+  // the first image begins at offset 0, each further one at the start of the
+  // one before plus that one's image-size field, until a whole header can no
+  // longer be read or kMaxImages are counted. A next position that is
+  // negative or beyond 2^31 - 1 ends the scan after the image that led there.
+  //
+  // Any container held before is closed first, and its images and current
+  // image are forgotten, whatever the outcome; the sector range is kept.
+  //
+  // Returns false, holding no container, when the file cannot be opened or
+  // cannot be read (a directory, an I/O error). Returns true otherwise, also
+  // for a file too short to hold a single image (imageCount() is then 0).
+  // A null `path` only closes the container and returns true.
+  // The reader owns the stream until the next open() or its destruction.
+  bool open(const char* path);
+
+  // Number of images found by the last open(), 0 to kMaxImages.
+  int32_t imageCount() const { return imageCount_; }
+
+  // Index of the current image, or -1 when there is none.
+  int32_t selectedIndex() const { return selectedIndex_; }
+
+  // Makes image `index` current: reads its header again and takes its track
+  // table, media type, image size and name from it. The previous current image
+  // is dropped first, so on failure there is no current image. Returns false
+  // when there is no container, when `index` is not below imageCount(), or
+  // when the header cannot be read in full.
+  bool selectImage(int32_t index);
+
+  // The current image's name: 16 bytes taken from its header up to the first
+  // zero byte, zero-filled, and a terminating zero (17 bytes in all). Empty
+  // when there is no current image. Valid as long as the reader.
+  const char* imageName() const { return name_; }
+
+  // The current image's media byte, 0 to 255, or -1 with no current image.
+  int32_t mediaType() const { return mediaType_; }
+
+  // The record numbers at which readSectors() starts a track and after which
+  // it moves on to the next one. Not checked; kept across open() and
+  // selectImage() until changed.
+  void setSectorRange(int32_t firstRecord, int32_t lastRecord);
+
+  // Reads the first sector record of track slot `track` of the current image
+  // whose ID is (c, h, r, n); every field must match, N included. Stores the
+  // smaller of its data size and `length` bytes at `destination`, which must
+  // hold `length` bytes, and returns how many were stored.
+  //
+  // Returns 0, leaving `destination` untouched, when there is no current
+  // image, when the slot is not in 0 to kTrackSlots - 1 or refers to no track
+  // data (offset 0, or beyond the image size), or when no record matches
+  // before the walk over the track ends. The walk ends at a record whose
+  // sector count is 0, after the record whose index equals its own sector
+  // count - 1, at a record header that cannot be read whole, or after 65,535
+  // records. When the file ends inside the matching record's data, returns
+  // the bytes actually read; the rest of `destination` is untouched.
+  int32_t readSector(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
+                     uint8_t* destination, int32_t length);
+
+  // Reads `length` bytes from consecutive sectors starting at (c, h, r, n) of
+  // track slot `track`, one readSector() per sector of 128 << n bytes (the
+  // last one asked only for the remainder). After the last record of the
+  // sector range it moves on to the next track slot: record = first record,
+  // head 0 -> 1, or head 1 -> 0 and cylinder + 1.
+  //
+  // Returns the bytes of the whole sectors delivered before the first sector
+  // that is missing or comes back short; the short sector's own bytes are
+  // stored nonetheless. Bytes of `destination` beyond what was stored are
+  // untouched.
+  int32_t readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
+                      int32_t n, uint8_t* destination, int32_t length);
+
+  // Stores the IDs (C, H, R, N: 4 bytes each) of the sector records of track
+  // slot `track` in track order, at most length / 4 of them, and returns the
+  // number of bytes stored. Stops after the record whose index equals its own
+  // sector count - 1, at a record header that cannot be read whole, or after
+  // 65,535 records; unlike readSector() a sector count of 0 does not stop it.
+  // Returns 0 under the same track conditions as readSector().
+  int32_t readIds(int32_t track, uint8_t* destination, int32_t length);
+
+ private:
+  // Drops the current image: no track table, size, media type or name.
+  void clearImage();
+  // Stores the file position of the first record of track slot `track`;
+  // false when the slot refers to no track data of the current image.
+  bool trackPosition(int32_t track, int64_t* position) const;
+  // Reads exactly `size` bytes at the stream position; false if fewer arrive.
+  bool readExactly(uint8_t* destination, int32_t size);
+
+  std::FILE* stream_;
+  int32_t selectedIndex_;
+  int32_t imageCount_;
+  int32_t firstRecord_;
+  int32_t lastRecord_;
+  int32_t imageOffsets_[kMaxImages];
+  int32_t imageSize_;
+  int32_t imageOffset_;
+  int32_t trackOffsets_[kTrackSlots];
+  int32_t mediaType_;
+  char name_[kNameSize + 1];
+};
+
+}  // namespace d88
+
+#endif  // D88_D88_READER_H_
