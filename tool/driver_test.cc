@@ -1,7 +1,12 @@
 // End-to-end tests of the program's frame: arguments, opening, exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "testing/d88_builder.h"
+#include "testing/fat_volume.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "tool/driver.h"
@@ -62,6 +67,161 @@ TEST(DriverTest, FileShorterThanOneHeaderIsAnEmptyContainer) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(work.entries().empty());
+}
+
+}  // namespace
+}  // namespace d88unpack
+
+namespace d88unpack {
+namespace {
+
+using d88test::Bytes;
+using d88test::FatVolume;
+
+// A working directory inside a fresh root, with the container beside it, so
+// that anything written outside the working directory shows in the root.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  EndToEndTest() { std::filesystem::create_directory(work_); }
+
+  d88test::ToolRun unpack(const Bytes& container,
+                          const std::string& stdoutPath = "") {
+    d88test::writeFile(input_, container);
+    return runTool({"d88unpack", input_}, work_.string(), stdoutPath);
+  }
+  std::optional<Bytes> file(const std::string& name) const {
+    return d88test::readFile((work_ / name).string());
+  }
+  std::vector<std::string> workEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(work_)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void expectNothingOutside() const {
+    EXPECT_EQ(root_.entries(), (std::vector<std::string>{"input.d88", "work"}));
+  }
+
+  d88test::TempDir root_;
+  const std::filesystem::path work_ = root_.path() / "work";
+  const std::string input_ = root_.file("input.d88");
+};
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST_F(EndToEndTest, ListsAndExtractsEveryImage) {
+  FatVolume first;
+  first.setEntry(0, d88test::directoryEntry("FIRST", "VOL", 0x08, 0, 0));
+  first.addFile("HELLO", "TXT", text("hello, world\r\n"),
+                d88test::fatDate(1987, 3, 14), d88test::fatTime(15, 9, 26));
+  Bytes big(2500);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  first.addFile("BIG", "BIN", big);
+  first.addFile("SAME", "TXT", text("from the first image"));
+
+  FatVolume second;
+  second.addFile("SAME", "TXT", text("second"));
+  second.addFile("EMPTY", "", Bytes());
+
+  FatVolume third;
+  third.setEntry(0, d88test::directoryEntry("SUB", "", 0x10, 0, 0));
+
+  const d88test::ToolRun run = unpack(d88test::buildContainer(
+      {first.image("ONE"), second.image("TWO"), third.image("THREE")}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "FIRST.VOL           0 1980/00/00 00:00:00 V    \n"
+            "HELLO.TXT          14 1987/03/14 15:09:26 A    \n"
+            "BIG.BIN          2500 1980/00/00 00:00:00 A    \n"
+            "SAME.TXT           20 1980/00/00 00:00:00 A    \n"
+            "SAME.TXT            6 1980/00/00 00:00:00 A    \n"
+            "EMPTY               0 1980/00/00 00:00:00 A    \n"
+            "SUB                 0 1980/00/00 00:00:00 D    \n");
+  EXPECT_EQ(workEntries(),
+            (std::vector<std::string>{"BIG.BIN", "EMPTY", "HELLO.TXT", "SAME.TXT"}));
+  EXPECT_EQ(file("HELLO.TXT"), text("hello, world\r\n"));
+  EXPECT_EQ(file("BIG.BIN"), big);
+  EXPECT_EQ(file("SAME.TXT"), text("second"));
+  EXPECT_EQ(file("EMPTY"), Bytes());
+  expectNothingOutside();
+}
+
+TEST_F(EndToEndTest, DamagedEntriesAreReportedAndTheRunSucceeds) {
+  FatVolume volume;
+  volume.storeFile({12}, text("escape"));
+  volume.setEntry(0, d88test::directoryEntry("..", "", 0x20, 12, 6));
+  volume.setEntry(1, d88test::directoryEntry("../OUT", "", 0x20, 12, 6));
+  volume.setEntry(2, d88test::directoryEntry("/TMP/X", "", 0x20, 12, 6));
+  volume.setEntry(3, d88test::directoryEntry("LOOP", "", 0x20, 20, 5000));
+  volume.setFat(20, 21);
+  volume.setFat(21, 20);
+  volume.setEntry(4, d88test::directoryEntry("OK", "", 0x20, 12, 6));
+  const d88test::ToolRun run = unpack(d88test::buildImage(volume.image()));
+  EXPECT_EQ(run.status, 0);
+  const std::string unsafe =
+      ": \x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xAA\x95\x73\x90\xB3\x82"
+      "\xC8\x82\xBD\x82\xDF\x8F\x91\x82\xAB\x8F\x6F\x82\xB5\x82\xDC\x82\xB9\x82"
+      "\xF1\x0A";
+  const std::string broken =
+      ": \x83\x4E\x83\x89\x83\x58\x83\x5E\x83\x60\x83\x46\x81\x5B\x83\x93\x82"
+      "\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x0A";
+  EXPECT_EQ(run.err, ".." + unsafe + "../OUT" + unsafe + "/TMP/X" + unsafe +
+                         "LOOP" + broken);
+  EXPECT_EQ(run.out,
+            "..                  6 1980/00/00 00:00:00 A    \n"
+            "../OUT              6 1980/00/00 00:00:00 A    \n"
+            "/TMP/X              6 1980/00/00 00:00:00 A    \n"
+            "LOOP             5000 1980/00/00 00:00:00 A    \n"
+            "OK                  6 1980/00/00 00:00:00 A    \n");
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"LOOP", "OK"}));
+  EXPECT_EQ(file("LOOP")->size(), 2048u);
+  EXPECT_EQ(file("OK"), text("escape"));
+  expectNothingOutside();
+}
+
+const char kWriteFailureBytes[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"
+    "\x82\xDC\x82\xB9\x82\xF1\x2E\x20\x0A";
+
+TEST_F(EndToEndTest, WriteFailureEndsTheRun) {
+  FatVolume volume;
+  volume.addFile("FIRST", "", text("1"));
+  volume.addFile("FULL", "", Bytes(3000, 0x46));
+  volume.addFile("LATER", "", text("3"));
+  ASSERT_EQ(symlink("/dev/full", (work_ / "FULL").c_str()), 0);
+  const d88test::ToolRun run = unpack(d88test::buildContainer(
+      {volume.image(), volume.image()}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, kWriteFailureBytes);
+  EXPECT_EQ(run.out,
+            "FIRST               1 1980/00/00 00:00:00 A    \n"
+            "FULL             3000 1980/00/00 00:00:00 A    \n");
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"FIRST", "FULL"}));
+}
+
+TEST_F(EndToEndTest, FileThatCannotBeCreatedEndsTheRun) {
+  FatVolume volume;
+  volume.addFile("TAKEN", "", text("x"));
+  volume.addFile("LATER", "", text("y"));
+  std::filesystem::create_directory(work_ / "TAKEN");
+  const d88test::ToolRun run = unpack(d88test::buildImage(volume.image()));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, kWriteFailureBytes);
+  EXPECT_EQ(run.out, "TAKEN               1 1980/00/00 00:00:00 A    ");
+  EXPECT_EQ(workEntries(), std::vector<std::string>{"TAKEN"});
+}
+
+TEST_F(EndToEndTest, ListingThatCannotBeWrittenFailsTheRun) {
+  FatVolume volume;
+  volume.addFile("KEPT", "", text("still extracted"));
+  const d88test::ToolRun run =
+      unpack(d88test::buildImage(volume.image()), "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, kWriteFailureBytes);
+  EXPECT_EQ(file("KEPT"), text("still extracted"));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// One 32-byte entry of a FAT root directory, and the listing line printed for
+// it.
+//
+// Layout: name (8 bytes, space-padded) at 0, extension (3) at 8, attributes at
+// 11, time at 22 (hour in bits 15-11, minute 10-5, seconds / 2 in 4-0), date
+// at 24 (years since 1980 in bits 15-9, month 8-5, day 4-0), start cluster at
+// 26, size at 28 (signed 32-bit). A first name byte of 0xE5 marks a deleted
+// entry, 0x00 the end of the directory.
+#ifndef TOOL_DIRECTORY_ENTRY_H_
+#define TOOL_DIRECTORY_ENTRY_H_
+
+#include <cstdint>
+#include <string>
+
+namespace d88unpack {
+
+constexpr uint8_t kDeletedEntry = 0xE5;
+constexpr uint8_t kEndOfDirectory = 0x00;
+
+constexpr uint8_t kAttributeArchive = 0x20;
+constexpr uint8_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeVolumeLabel = 0x08;
+constexpr uint8_t kAttributeSystem = 0x04;
+constexpr uint8_t kAttributeHidden = 0x02;
+constexpr uint8_t kAttributeReadOnly = 0x01;
+
+struct DirectoryEntry {
+  // The 8.3 name: the name bytes up to the first space, a dot when the
+  // extension's first byte is not a space, the extension bytes up to the first
+  // space. Bytes are kept as they are (Shift_JIS names stay Shift_JIS); the
+  // name ends at a zero byte, as the C string it is printed and opened as.
+  std::string name;
+  uint8_t attributes = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint16_t startCluster = 0;
+  int32_t size = 0;
+
+  int hour() const { return time >> 11; }
+  int minute() const { return (time >> 5) & 0x3F; }
+  int second() const { return (time & 0x1F) * 2; }
+  int year() const { return (date >> 9) + 1980; }
+  int month() const { return (date >> 5) & 0x0F; }
+  int day() const { return date & 0x1F; }
+};
+
+// Decodes the 32 bytes at `entry`.
+DirectoryEntry decodeDirectoryEntry(const uint8_t* entry);
+
+// The listing line of `entry` up to, not including, its line end: the name
+// left-aligned in 12 bytes, the size right-aligned in 8, the date as
+// YYYY/MM/DD, the time as HH:MM:SS, each followed by a space, then the letters
+// of the attribute bits set ("A ", "D ", "V ", "S ", "H ", "R") and three
+// spaces. Wider values push the rest of the line to the right.
+std::string listingLine(const DirectoryEntry& entry);
+
+// Whether `name` names a file in the current directory: not empty, not "."
+// or "..", and holding no path separator.
+bool isSafeOutputName(const std::string& name);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_DIRECTORY_ENTRY_H_

@@ -1,0 +1,33 @@
+#include "tool/volume.h"
+
+namespace d88unpack {
+
+void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
+               FatTable& fatTable) {
+  for (int32_t group = 0; group < kFatSectorSize / 3; ++group) {
+    const uint8_t b0 = fatSector[3 * group];
+    const uint8_t b1 = fatSector[3 * group + 1];
+    const uint8_t b2 = fatSector[3 * group + 2];
+    fatTable[2 * group] = static_cast<uint16_t>(b0 | (b1 & 0x0F) << 8);
+    fatTable[2 * group + 1] = static_cast<uint16_t>(b1 >> 4 | b2 << 4);
+  }
+}
+
+void loadVolume(d88::D88Reader& reader, VolumeBuffers& volume) {
+  // The counts are not looked at: whatever a read could not deliver keeps
+  // the bytes of the image loaded before (zeros for the first one).
+  reader.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
+                     kFatRecord, kSizeCode, volume.fatSector.data(),
+                     kFatSectorSize);
+  reader.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
+                     kRootDirectoryRecord, kSizeCode,
+                     volume.rootDirectory.data(), kRootDirectorySize);
+  for (int32_t track = 1; track < kTracks; ++track) {
+    reader.readSectors(track, track / 2, track % 2, kFirstRecord, kSizeCode,
+                       volume.diskArea.data() + track * kTrackSize,
+                       kTrackSize);
+  }
+  unpackFat(volume.fatSector, volume.fatTable);
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "testing/d88_builder.h"
+#include "testing/fat_volume.h"
+#include "testing/temp_dir.h"
+#include "tool/volume.h"
+
+namespace d88unpack {
+namespace {
+
+using d88test::Bytes;
+using d88test::FatVolume;
+
+TEST(UnpackFatTest, TwelveBitEntriesFromThreeByteGroups) {
+  const struct {
+    int group;
+    uint8_t b0, b1, b2;
+    uint16_t even, odd;
+  } cases[] = {
+      {0, 0x34, 0x12, 0xAB, 0x234, 0xAB1},
+      {1, 0xFF, 0xFF, 0xFF, 0xFFF, 0xFFF},
+      {2, 0x00, 0xF0, 0x00, 0x000, 0x00F},
+      {340, 0x0D, 0xC0, 0x00, 0x00D, 0x00C},  // the last group
+  };
+  std::array<uint8_t, kFatSectorSize> sector{};
+  for (const auto& c : cases) {
+    sector[3 * c.group] = c.b0;
+    sector[3 * c.group + 1] = c.b1;
+    sector[3 * c.group + 2] = c.b2;
+  }
+  FatTable table;
+  table.fill(0x7777);
+  unpackFat(sector, table);
+  for (const auto& c : cases) {
+    EXPECT_EQ(table[2 * c.group], c.even) << "group " << c.group;
+    EXPECT_EQ(table[2 * c.group + 1], c.odd) << "group " << c.group;
+  }
+  EXPECT_EQ(table[6], 0);  // every entry is recomputed
+}
+
+class LoadVolumeTest : public ::testing::Test {
+ protected:
+  // Opens a container of `images` and loads image `index` into volume_.
+  void load(const d88test::Bytes& container, int32_t index) {
+    d88test::writeFile(path_, container);
+    ASSERT_TRUE(reader_.open(path_.c_str()));
+    ASSERT_TRUE(reader_.selectImage(index));
+    reader_.setSectorRange(kFirstRecord, kLastRecord);
+    loadVolume(reader_, *volume_);
+  }
+  const uint8_t* cluster(int c) const {
+    return volume_->diskArea.data() + (c - 2) * kSectorSize;
+  }
+
+  d88test::TempDir dir_;
+  const std::string path_ = dir_.file("disk.d88");
+  d88::D88Reader reader_;
+  std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
+};
+
+TEST_F(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {
+  FatVolume fat;
+  fat.storeFile({12, 40}, Bytes(1500, 0x5A));
+  fat.setEntry(0, d88test::directoryEntry("A", "B", 0x20, 12, 1500));
+  fat.writeDisk(2, Bytes(5 * 1024, 0x99));    // track 0: never read
+  fat.writeDisk(401, Bytes(1024, 0x77));      // the last cluster
+  load(d88test::buildImage(fat.image()), 0);
+
+  EXPECT_EQ(volume_->fatTable[12], 40);
+  EXPECT_EQ(volume_->fatTable[40], 0xFFF);
+  EXPECT_EQ(volume_->rootDirectory[0], 'A');
+  EXPECT_EQ(volume_->rootDirectory[8], 'B');
+  EXPECT_EQ(cluster(12)[0], 0x5A);
+  EXPECT_EQ(cluster(40)[475], 0x5A);
+  EXPECT_EQ(cluster(401)[1023], 0x77);
+  for (int c = 2; c <= 6; ++c) EXPECT_EQ(cluster(c)[0], 0) << c;
+  // The system track is loaded into the disk area as well.
+  EXPECT_EQ(cluster(9)[0], 'A');
+}
+
+TEST_F(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
+  FatVolume first;
+  first.storeFile({12}, Bytes(1024, 0x11));
+  for (int c = 200; c < 400; ++c) first.setFat(c, 0x123);
+  first.setEntry(0, d88test::directoryEntry("FIRST", "", 0x20, 12, 1));
+  first.writeDisk(2 + 5 * 5, Bytes(5 * 1024, 0xA1));  // track 5
+
+  FatVolume second;
+  second.storeFile({12}, Bytes(1024, 0x22));
+  second.setEntry(0, d88test::directoryEntry("SECOND", "", 0x20, 12, 1));
+  second.writeDisk(2 + 5 * 5, Bytes(5 * 1024, 0xB2));
+  d88test::Image secondImage = second.image();
+  secondImage.tracks[1][1].data.resize(100);  // FAT sector of 100 bytes
+  secondImage.tracks[5].erase(secondImage.tracks[5].begin() + 2);  // record 3
+  secondImage.tracks[1][2].r = 9;  // the directory's first sector goes missing
+
+  const Bytes container =
+      d88test::buildContainer({first.image(), secondImage});
+  load(container, 0);
+  reader_.selectImage(1);
+  loadVolume(reader_, *volume_);
+
+  // The first 100 FAT bytes are new, the rest are the first image's, and the
+  // mixture is unpacked: clusters 200 and up are beyond byte 100.
+  EXPECT_EQ(volume_->fatSector[18], 0xFF);  // entry 12 = 0xFFF in both
+  EXPECT_EQ(volume_->fatTable[200], 0x123);
+  EXPECT_EQ(volume_->fatTable[13], 0);
+  // The directory could not be read: the first image's stays.
+  EXPECT_EQ(volume_->rootDirectory[0], 'F');
+  // Track 5: records 1 and 2 are new, records 3 to 5 the first image's.
+  EXPECT_EQ(cluster(27)[0], 0xB2);
+  EXPECT_EQ(cluster(28)[1023], 0xB2);
+  EXPECT_EQ(cluster(29)[0], 0xA1);
+  EXPECT_EQ(cluster(31)[1023], 0xA1);
+  EXPECT_EQ(cluster(12)[0], 0x22);
+}
+
+}  // namespace
+}  // namespace d88unpack
