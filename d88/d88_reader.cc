@@ -1,36 +1,12 @@
 #include "d88/d88_reader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+
+#include "d88/stream_io.h"
 
 namespace d88 {
 
-namespace {
-
-// A track's 16-bit sector count can describe at most this many records, so no
-// walk over a track looks at more: counts that never fire the stop rule would
-// otherwise send every read through the rest of the file.
-constexpr int32_t kMaxRecordsPerWalk = 65535;
-
-// The largest absolute position a seek is asked for. The standard seek takes
-// a long; positions beyond it cannot be reached and read as missing data.
-bool seekTo(std::FILE* stream, int64_t position) {
-  if (position < 0 || position > LONG_MAX) return false;
-  return std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
-}
-
-bool idMatches(const uint8_t* header, int32_t c, int32_t h, int32_t r,
-               int32_t n) {
-  // Each ID byte is compared as a value 0 to 255 with the whole argument, so
-  // an argument outside that range never matches.
-  return header[kRecordCylinderOffset] == c &&
-         header[kRecordHeadOffset] == h &&
-         header[kRecordRecordOffset] == r &&
-         header[kRecordSizeCodeOffset] == n;
-}
-
-}  // namespace
 
 D88Reader::D88Reader()
     : stream_(nullptr),
@@ -46,6 +22,7 @@ D88Reader::D88Reader()
       name_() {}
 
 D88Reader::~D88Reader() {
+  index_.reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
@@ -61,12 +38,8 @@ void D88Reader::clearImage() {
   std::memset(name_, 0, kNameSize);
 }
 
-bool D88Reader::readExactly(uint8_t* destination, int32_t size) {
-  return std::fread(destination, 1, static_cast<size_t>(size), stream_) ==
-         static_cast<size_t>(size);
-}
-
 bool D88Reader::open(const char* path) {
+  index_.reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   imageCount_ = 0;
@@ -75,16 +48,18 @@ bool D88Reader::open(const char* path) {
 
   stream_ = std::fopen(path, "rb");
   if (stream_ == nullptr) return false;
+  index_.reset(stream_);
 
   uint8_t header[kHeaderSize];
   int64_t position = 0;
   int32_t count = 0;
   while (count < kMaxImages) {
     if (!seekTo(stream_, position)) break;
-    if (!readExactly(header, kHeaderSize)) {
+    if (!readExactly(stream_, header, kHeaderSize)) {
       // A short read at the end of the file ends the chain; a read error
       // (a directory, a failing device) means the file cannot be read at all.
       if (std::ferror(stream_)) {
+        index_.reset(nullptr);
         std::fclose(stream_);
         stream_ = nullptr;
         return false;
@@ -107,7 +82,7 @@ bool D88Reader::selectImage(int32_t index) {
 
   uint8_t header[kHeaderSize];
   if (!seekTo(stream_, imageOffsets_[index]) ||
-      !readExactly(header, kHeaderSize)) {
+      !readExactly(stream_, header, kHeaderSize)) {
     return false;
   }
   imageOffset_ = imageOffsets_[index];
@@ -142,25 +117,23 @@ bool D88Reader::trackPosition(int32_t track, int64_t* position) const {
 int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
                               int32_t n, uint8_t* destination,
                               int32_t length) {
-  int64_t position;
-  if (!trackPosition(track, &position)) return 0;
-  uint8_t header[kSectorHeaderSize];
-  for (int32_t i = 0; i < kMaxRecordsPerWalk; ++i) {
-    if (!seekTo(stream_, position) || !readExactly(header, kSectorHeaderSize)) {
-      return 0;
-    }
-    const uint16_t sectorCount = readLe16(header + kRecordSectorCountOffset);
-    const uint16_t dataSize = readLe16(header + kRecordDataSizeOffset);
-    if (sectorCount == 0) return 0;
-    if (idMatches(header, c, h, r, n)) {
-      const int32_t wanted = std::min<int32_t>(dataSize, std::max(length, 0));
-      return static_cast<int32_t>(std::fread(
-          destination, 1, static_cast<size_t>(wanted), stream_));
-    }
-    position += kSectorHeaderSize + dataSize;
-    if (i == sectorCount - 1) return 0;
+  int64_t start;
+  if (!trackPosition(track, &start)) return 0;
+  // Each ID byte is compared as a value 0 to 255 with the whole argument, so
+  // an argument outside that range matches no record.
+  for (const int32_t field : {c, h, r, n}) {
+    if (field < 0 || field > 255) return 0;
   }
-  return 0;
+  const uint32_t id = static_cast<uint32_t>(c) |
+                      static_cast<uint32_t>(h) << 8 |
+                      static_cast<uint32_t>(r) << 16 |
+                      static_cast<uint32_t>(n) << 24;
+  RecordIndex::Sector sector;
+  if (!index_.findSector(start, id, &sector)) return 0;
+  const int32_t wanted = std::min<int32_t>(sector.dataSize, std::max(length, 0));
+  if (!seekTo(stream_, sector.dataPosition)) return 0;
+  return static_cast<int32_t>(
+      std::fread(destination, 1, static_cast<size_t>(wanted), stream_));
 }
 
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
@@ -198,20 +171,9 @@ int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
 
 int32_t D88Reader::readIds(int32_t track, uint8_t* destination,
                            int32_t length) {
-  int64_t position;
-  if (!trackPosition(track, &position)) return 0;
-  uint8_t header[kSectorHeaderSize];
-  int32_t stored = 0;
-  for (int32_t i = 0; i < kMaxRecordsPerWalk && stored <= length - 4; ++i) {
-    if (!seekTo(stream_, position) || !readExactly(header, kSectorHeaderSize)) {
-      break;
-    }
-    std::memcpy(destination + stored, header, 4);
-    stored += 4;
-    position += kSectorHeaderSize + readLe16(header + kRecordDataSizeOffset);
-    if (i == readLe16(header + kRecordSectorCountOffset) - 1) break;
-  }
-  return stored;
+  int64_t start;
+  if (!trackPosition(track, &start)) return 0;
+  return 4 * index_.listIds(start, destination, std::max(length, 0) / 4);
 }
 
 }  // namespace d88

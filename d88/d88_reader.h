@@ -15,7 +15,10 @@
 //   }
 //
 // A reader is used by one thread at a time; all its operations share one
-// stream position.
+// stream position, and each read seeks before it reads. The sector records a
+// walk passes are remembered while the container is open, so that the cost of
+// many walks over the same records stays in proportion to the container's
+// size; sector data always comes from the stream.
 #ifndef D88_D88_READER_H_
 #define D88_D88_READER_H_
 
@@ -23,6 +26,7 @@
 #include <cstdio>
 
 #include "d88/d88_format.h"
+#include "d88/record_index.h"
 
 namespace d88 {
 
@@ -122,8 +126,6 @@ class D88Reader {
   // Stores the file position of the first record of track slot `track`;
   // false when the slot refers to no track data of the current image.
   bool trackPosition(int32_t track, int64_t* position) const;
-  // Reads exactly `size` bytes at the stream position; false if fewer arrive.
-  bool readExactly(uint8_t* destination, int32_t size);
 
   std::FILE* stream_;
   int32_t selectedIndex_;
@@ -136,6 +138,8 @@ class D88Reader {
   int32_t trackOffsets_[kTrackSlots];
   int32_t mediaType_;
   char name_[kNameSize + 1];
+  // The sector records walked so far in this container.
+  RecordIndex index_;
 };
 
 }  // namespace d88

@@ -1,0 +1,215 @@
+#include "d88/record_index.h"
+
+#include <algorithm>
+
+#include "d88/d88_format.h"
+#include "d88/stream_io.h"
+
+namespace d88 {
+
+namespace {
+
+// Records read from the stream in one go when a walk reaches unknown bytes.
+constexpr uint32_t kBlockRecords = 1024;
+// Keeps every stop key non-negative: local indices are below kBlockRecords.
+constexpr int64_t kStopKeyBias = kBlockRecords;
+// The index is dropped and begun anew once it holds more records than this
+// (about 24 MB); results do not change, only what is read again.
+constexpr size_t kMaxIndexedRecords = size_t{1} << 19;
+constexpr size_t kInitialSlots = 1024;
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+// The local index of the first entry of `sorted` with the given key and a
+// local index of at least `from`, or kNone.
+uint32_t firstWithKey(const std::vector<uint64_t>& sorted, uint64_t key,
+                      uint32_t from) {
+  const auto it =
+      std::lower_bound(sorted.begin(), sorted.end(), key << 32 | from);
+  if (it == sorted.end() || (*it >> 32) != key) return kNone;
+  return static_cast<uint32_t>(*it);
+}
+
+size_t slotFor(int64_t position, size_t mask) {
+  return static_cast<size_t>(
+             (static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >> 20) &
+         mask;
+}
+
+}  // namespace
+
+RecordIndex::RecordIndex() : stream_(nullptr), slots_(kInitialSlots, 0) {}
+
+void RecordIndex::reset(std::FILE* stream) {
+  stream_ = stream;
+  records_.clear();
+  blocks_.clear();
+  slots_.assign(kInitialSlots, 0);
+}
+
+void RecordIndex::keepWithinBudget() {
+  if (records_.size() > kMaxIndexedRecords) reset(stream_);
+}
+
+uint32_t RecordIndex::lookUp(int64_t position) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = slotFor(position, mask);; slot = (slot + 1) & mask) {
+    const uint32_t entry = slots_[slot];
+    if (entry == 0) return kUnreadable;
+    if (records_[entry - 1].position == position) return entry - 1;
+  }
+}
+
+void RecordIndex::insertPosition(uint32_t record) {
+  if (2 * (records_.size() + 1) > slots_.size()) {
+    // Grow to keep the table at most half full, and place everything again.
+    slots_.assign(slots_.size() * 2, 0);
+    for (uint32_t r = 0; r < record; ++r) {
+      size_t slot = slotFor(records_[r].position, slots_.size() - 1);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = r + 1;
+    }
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t slot = slotFor(records_[record].position, mask);
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = record + 1;
+}
+
+uint32_t RecordIndex::readBlock(int64_t position) {
+  const uint32_t first = static_cast<uint32_t>(records_.size());
+  uint32_t next = kNotRead;
+  uint8_t header[kSectorHeaderSize];
+  while (records_.size() - first < kBlockRecords) {
+    if (records_.size() > first) {
+      // The chain runs into records already known: link up with them.
+      const uint32_t known = lookUp(position);
+      if (known != kUnreadable) {
+        next = known;
+        break;
+      }
+    }
+    if (stream_ == nullptr || !seekTo(stream_, position) ||
+        !readExactly(stream_, header, kSectorHeaderSize)) {
+      next = kUnreadable;
+      break;
+    }
+    Record record;
+    record.position = position;
+    record.id = static_cast<uint32_t>(header[kRecordCylinderOffset]) |
+                static_cast<uint32_t>(header[kRecordHeadOffset]) << 8 |
+                static_cast<uint32_t>(header[kRecordRecordOffset]) << 16 |
+                static_cast<uint32_t>(header[kRecordSizeCodeOffset]) << 24;
+    record.sectorCount = readLe16(header + kRecordSectorCountOffset);
+    record.dataSize = readLe16(header + kRecordDataSizeOffset);
+    records_.push_back(record);
+    insertPosition(static_cast<uint32_t>(records_.size() - 1));
+    position += kSectorHeaderSize + record.dataSize;
+  }
+  const uint32_t size = static_cast<uint32_t>(records_.size()) - first;
+  if (size == 0) return kUnreadable;
+
+  Block block;
+  block.first = first;
+  block.size = size;
+  block.next = next;
+  block.byId.reserve(size);
+  block.byStop.reserve(size);
+  for (uint32_t m = 0; m < size; ++m) {
+    const Record& record = records_[first + m];
+    block.byId.push_back(static_cast<uint64_t>(record.id) << 32 | m);
+    const int64_t stopKey = int64_t{record.sectorCount} - 1 - m + kStopKeyBias;
+    block.byStop.push_back(static_cast<uint64_t>(stopKey) << 32 | m);
+    if (record.sectorCount == 0) block.zeroCounts.push_back(m);
+  }
+  std::sort(block.byId.begin(), block.byId.end());
+  std::sort(block.byStop.begin(), block.byStop.end());
+  blocks_.push_back(std::move(block));
+  return first;
+}
+
+uint32_t RecordIndex::recordAt(int64_t position) {
+  const uint32_t known = lookUp(position);
+  return known != kUnreadable ? known : readBlock(position);
+}
+
+uint32_t RecordIndex::blockOf(uint32_t record) const {
+  const auto it = std::upper_bound(
+      blocks_.begin(), blocks_.end(), record,
+      [](uint32_t r, const Block& block) { return r < block.first; });
+  return static_cast<uint32_t>(it - blocks_.begin()) - 1;
+}
+
+uint32_t RecordIndex::continuation(uint32_t block) {
+  if (blocks_[block].next == kNotRead) {
+    const Record& last =
+        records_[blocks_[block].first + blocks_[block].size - 1];
+    const uint32_t next =
+        recordAt(last.position + kSectorHeaderSize + last.dataSize);
+    blocks_[block].next = next;
+  }
+  return blocks_[block].next;
+}
+
+bool RecordIndex::findSector(int64_t trackStart, uint32_t id, Sector* sector) {
+  keepWithinBudget();
+  uint32_t record = recordAt(trackStart);
+  int64_t walked = 0;  // records the walk has looked at before `record`
+  while (record != kUnreadable && walked < kMaxRecordsPerWalk) {
+    const uint32_t blockIndex = blockOf(record);
+    const Block& block = blocks_[blockIndex];
+    const uint32_t from = record - block.first;
+    // The last local index this walk looks at in this block.
+    const uint32_t last = static_cast<uint32_t>(std::min<int64_t>(
+        block.size - 1, from + (kMaxRecordsPerWalk - 1 - walked)));
+
+    const auto zero = std::lower_bound(block.zeroCounts.begin(),
+                                       block.zeroCounts.end(), from);
+    const uint32_t firstZero = zero == block.zeroCounts.end() ? kNone : *zero;
+    // The stop rule fires at local index m when the walk's index there,
+    // walked + m - from, equals the record's sector count - 1.
+    const uint64_t walkKey =
+        static_cast<uint64_t>(walked - from + kStopKeyBias);
+    const uint32_t stop =
+        std::min(firstZero, firstWithKey(block.byStop, walkKey, from));
+    const uint32_t match = firstWithKey(block.byId, id, from);
+
+    // A record of count 0 ends the walk before its ID is looked at; the stop
+    // record's own ID still counts.
+    if (match <= last && match < firstZero && match <= stop) {
+      const Record& found = records_[block.first + match];
+      sector->dataPosition = found.position + kSectorHeaderSize;
+      sector->dataSize = found.dataSize;
+      return true;
+    }
+    if (stop <= last || last < block.size - 1) return false;
+    walked += block.size - from;
+    record = continuation(blockIndex);
+  }
+  return false;
+}
+
+int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
+                             int32_t maxIds) {
+  keepWithinBudget();
+  if (maxIds <= 0) return 0;
+  uint32_t record = recordAt(trackStart);
+  int32_t stored = 0;
+  while (record != kUnreadable && stored < maxIds &&
+         stored < kMaxRecordsPerWalk) {
+    const Record& current = records_[record];
+    for (int byte = 0; byte < 4; ++byte) {
+      destination[4 * stored + byte] =
+          static_cast<uint8_t>(current.id >> (8 * byte));
+    }
+    const bool stopRecord = stored == current.sectorCount - 1;
+    ++stored;
+    if (stopRecord) break;
+    const uint32_t blockIndex = blockOf(record);
+    const Block& block = blocks_[blockIndex];
+    record = record + 1 < block.first + block.size ? record + 1
+                                                   : continuation(blockIndex);
+  }
+  return stored;
+}
+
+}  // namespace d88

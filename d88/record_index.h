@@ -1,0 +1,121 @@
+// What the reader learns from walking the sector records of a container, kept
+// so that later walks over the same records cost little.
+//
+// A walk over a track starts at the track's first record and steps from each
+// record to the one right after its data. Which record a walk reaches depends
+// only on the container's bytes from its start on, so records are kept by
+// file position for the whole time a container is open, whatever image they
+// were first reached from. Records are grouped in blocks: runs of consecutive
+// records of one chain, each with sorted indices that answer "the first
+// record from here that has this ID / a sector count of 0 / is the stop
+// record of a walk that has come this far" by binary search. A walk over
+// 65,535 records thus costs a few searches per block, and a record is read
+// from the container once however many walks pass it.
+//
+// The index only ever holds what the container says; the results of a walk
+// through it are exactly those of a walk over the bytes, as long as the file
+// does not change while it is open. Sector data is not kept: the caller reads
+// it from the stream.
+#ifndef D88_RECORD_INDEX_H_
+#define D88_RECORD_INDEX_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace d88 {
+
+// The most records one walk over a track looks at: the most a track's 16-bit
+// sector count can describe. Counts that never fire the stop rule would
+// otherwise send a walk through the rest of the file.
+constexpr int32_t kMaxRecordsPerWalk = 65535;
+
+class RecordIndex {
+ public:
+  // Where a walk found the record it looked for.
+  struct Sector {
+    int64_t dataPosition;  // file position of the record's data
+    uint16_t dataSize;     // the record's data size field
+  };
+
+  // An empty index over no stream.
+  RecordIndex();
+
+  RecordIndex(const RecordIndex&) = delete;
+  RecordIndex& operator=(const RecordIndex&) = delete;
+
+  // Forgets everything and reads records from `stream` from now on (null for
+  // none). The stream stays owned by the caller.
+  void reset(std::FILE* stream);
+
+  // Walks the records from `trackStart` and stores in *sector the first one
+  // whose C, H, R, N bytes equal `id` (C in the lowest byte). The walk ends
+  // without a match at a record whose sector count is 0, after the record
+  // whose index in the walk equals its own sector count - 1, at a record
+  // header that cannot be read whole, or after kMaxRecordsPerWalk records.
+  // Returns false when it ends without a match; *sector is then untouched.
+  bool findSector(int64_t trackStart, uint32_t id, Sector* sector);
+
+  // Walks the records from `trackStart` and stores the IDs (C, H, R, N) of
+  // at most `maxIds` of them at `destination`. The walk ends after the record
+  // whose index equals its own sector count - 1, at a header that cannot be
+  // read whole, or after kMaxRecordsPerWalk records; a sector count of 0 does
+  // not end it. Returns the number of IDs stored.
+  int32_t listIds(int64_t trackStart, uint8_t* destination, int32_t maxIds);
+
+ private:
+  struct Record {
+    int64_t position;
+    uint32_t id;  // C | H << 8 | R << 16 | N << 24
+    uint16_t sectorCount;
+    uint16_t dataSize;
+  };
+  struct Block {
+    uint32_t first;  // index of its first record in records_
+    uint32_t size;   // number of records
+    // Index in records_ where the chain goes on after the last record:
+    // kUnreadable when the header there cannot be read, kNotRead while it has
+    // not been looked at.
+    uint32_t next;
+    // Sorted (id << 32 | local index) of its records.
+    std::vector<uint64_t> byId;
+    // Sorted (stop key << 32 | local index): the stop key of the record at
+    // local index m is sectorCount - 1 - m + kStopKeyBias, equal to the
+    // walk's offset key exactly where the stop rule fires.
+    std::vector<uint64_t> byStop;
+    // Local indices of records whose sector count is 0, ascending.
+    std::vector<uint32_t> zeroCounts;
+  };
+
+  static constexpr uint32_t kUnreadable = 0xFFFFFFFF;
+  static constexpr uint32_t kNotRead = 0xFFFFFFFE;
+
+  // Index in records_ of the record at `position`, reading a new block from
+  // the stream when it is not known yet; kUnreadable when no whole header
+  // can be read there.
+  uint32_t recordAt(int64_t position);
+  // Reads a block of records starting at `position`, which holds no known
+  // record. Returns the index of its first record, or kUnreadable.
+  uint32_t readBlock(int64_t position);
+  // Index of the record where the chain goes on after block `block`, or
+  // kUnreadable.
+  uint32_t continuation(uint32_t block);
+  // The block holding record `record`.
+  uint32_t blockOf(uint32_t record) const;
+  // Index in records_ of the record at `position`, or kUnreadable.
+  uint32_t lookUp(int64_t position) const;
+  void insertPosition(uint32_t record);
+  // Drops everything when the index has grown past its memory budget.
+  void keepWithinBudget();
+
+  std::FILE* stream_;
+  std::vector<Record> records_;
+  std::vector<Block> blocks_;
+  // Open-addressing table of record index + 1 (0 = empty), hashed by
+  // position; at most half full.
+  std::vector<uint32_t> slots_;
+};
+
+}  // namespace d88
+
+#endif  // D88_RECORD_INDEX_H_
