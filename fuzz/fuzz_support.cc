@@ -1,0 +1,37 @@
+#include "fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace d88fuzz {
+
+const std::string& scratchDirectory() {
+  static const std::string directory = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "d88unpack-fuzz-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
+    return pattern;
+  }();
+  return directory;
+}
+
+std::string writeInput(const uint8_t* data, size_t size) {
+  const std::string path = scratchDirectory() + "/input.d88";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(data, 1, size, file) != size ||
+      std::fclose(file) != 0) {
+    fail("cannot write the input file");
+  }
+  return path;
+}
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "finding: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace d88fuzz

@@ -1,0 +1,23 @@
+// What the fuzz targets share: a scratch directory for the input file and,
+// for the whole-run target, a working directory, both made once per process.
+#ifndef FUZZ_FUZZ_SUPPORT_H_
+#define FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace d88fuzz {
+
+// A directory of this process's own, made on first use.
+const std::string& scratchDirectory();
+
+// Writes the input to a file in the scratch directory and returns its path.
+std::string writeInput(const uint8_t* data, size_t size);
+
+// Ends the process with `what` on standard error: a finding.
+[[noreturn]] void fail(const std::string& what);
+
+}  // namespace d88fuzz
+
+#endif  // FUZZ_FUZZ_SUPPORT_H_

@@ -1,0 +1,110 @@
+// Writes the seed corpus of the fuzz targets into the directory given as its
+// argument: the sample container and one small container per kind of damage.
+#include <cstdio>
+#include <string>
+
+#include "examples/sample_container.h"
+#include "testing/d88_builder.h"
+#include "testing/fat_volume.h"
+
+namespace {
+
+using d88test::Bytes;
+using d88test::FatVolume;
+using d88test::Image;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Only the system track and a few data tracks, to keep seeds small.
+Image smallImage(const FatVolume& volume, int lastTrack = 4) {
+  Image image = volume.image();
+  image.tracks.erase(image.tracks.upper_bound(lastTrack), image.tracks.end());
+  return image;
+}
+
+FatVolume filesVolume() {
+  FatVolume volume;
+  volume.setEntry(0, d88test::directoryEntry("LABEL", "", 0x08, 0, 0));
+  volume.addFile("A", "TXT", text("first file\r\n"));
+  volume.addFile("B", "BIN", Bytes(1500, 0x42));
+  volume.addFile("EMPTY", "", Bytes());
+  volume.setEntry(4, d88test::directoryEntry("\xE5GONE", "", 0x20, 0, 0));
+  volume.setEntry(5, d88test::directoryEntry("SUB", "", 0x10, 0, 0));
+  return volume;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: %s DIRECTORY\n", argc > 0 ? argv[0] : "");
+    return 1;
+  }
+  const std::string directory = argv[1];
+  const auto seed = [&](const std::string& name, const Bytes& bytes) {
+    d88test::writeFile(directory + "/" + name, bytes);
+  };
+
+  seed("sample.d88", d88test::sampleContainer());
+  seed("files.d88", d88test::buildImage(smallImage(filesVolume())));
+  seed("short.d88", Bytes(687, 0));
+
+  Image zeroSize = smallImage(filesVolume(), 1);
+  zeroSize.imageSize = 0;
+  seed("zero-image-size.d88", d88test::buildImage(zeroSize));
+
+  Image negative = smallImage(filesVolume(), 2);
+  negative.trackOffsets[2] = -100;
+  negative.trackOffsets[3] = 0x7FFFFFFF;
+  negative.imageSize = -688;
+  seed("negative-offsets.d88", d88test::buildImage(negative));
+
+  const Bytes whole = d88test::buildImage(smallImage(filesVolume(), 3));
+  seed("truncated.d88", Bytes(whole.begin(), whole.end() - 1500));
+
+  // Records of no data whose counts never fire the stop rule, with several
+  // track slots pointing into the run a few records apart.
+  Image run;
+  for (int i = 0; i < 3000; ++i) {
+    d88test::SectorRecord record;
+    record.r = static_cast<uint8_t>(i % 7);
+    record.sectorCount = 65535;
+    run.tracks[0].push_back(record);
+  }
+  for (int slot = 1; slot < 80; ++slot) {
+    run.trackOffsets[slot] = 688 + 16 * 3 * slot;
+  }
+  seed("long-run.d88", d88test::buildImage(run));
+
+  Image counts = smallImage(filesVolume(), 2);
+  counts.tracks[1][0].sectorCount = 0;
+  counts.tracks[1][1].dataSize = 2000;
+  counts.tracks[2][2].sectorCount = 1;
+  counts.tracks[2][3].n = 2;
+  seed("counts-and-sizes.d88", d88test::buildImage(counts));
+
+  FatVolume chains;
+  chains.storeFile({12, 13}, Bytes(2048, 0x43));
+  chains.setFat(13, 12);  // a loop
+  chains.setEntry(0, d88test::directoryEntry("LOOP", "", 0x20, 12, 9000));
+  chains.setEntry(1, d88test::directoryEntry("OUT", "", 0x20, 500, 10));
+  chains.setFat(401, 0xFFF);
+  chains.setEntry(2, d88test::directoryEntry("END", "", 0x20, 401, 5000));
+  chains.setEntry(3, d88test::directoryEntry("NEG", "", 0x20, 12, -1));
+  chains.setFat(14, 0xFFF);
+  chains.setEntry(4, d88test::directoryEntry("RUNON", "", 0x20, 14, 3000));
+  chains.setEntry(5, d88test::directoryEntry("LONG", "", 0x20, 12, 100));
+  seed("chains.d88", d88test::buildImage(smallImage(chains)));
+
+  FatVolume names;
+  names.storeFile({12}, text("name"));
+  const char* const unsafe[] = {"", "..", ".", "../UP", "/ABS", "A/B"};
+  for (int index = 0; index < 6; ++index) {
+    names.setEntry(index, d88test::directoryEntry(unsafe[index], "", 0x20, 12, 4));
+  }
+  seed("names.d88", d88test::buildImage(smallImage(names)));
+
+  seed("two-images.d88", d88test::buildContainer(
+                             {smallImage(filesVolume()), smallImage(chains)}));
+  return 0;
+}

@@ -1,0 +1,78 @@
+// Fuzz target for D88Reader: the input is a container. Its last bytes also
+// drive a series of calls (track slots, IDs, sector ranges, lengths), and
+// every result, destination bytes included, is held against the reference
+// reader, which walks the bytes afresh for every read.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "d88/d88_reader.h"
+#include "fuzz/fuzz_support.h"
+#include "testing/reference_reader.h"
+
+namespace {
+
+constexpr size_t kCallBytes = 8;
+constexpr size_t kMaxCalls = 16;
+
+void expectSame(int32_t got, int32_t want, const std::vector<uint8_t>& gotBytes,
+                const std::vector<uint8_t>& wantBytes, const char* call) {
+  if (got != want || gotBytes != wantBytes) {
+    d88fuzz::fail(std::string(call) + " differs from a fresh walk: " +
+                  std::to_string(got) + " vs " + std::to_string(want));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = d88fuzz::writeInput(data, size);
+  d88::D88Reader reader;
+  if (!reader.open(path.c_str())) d88fuzz::fail("open failed on a plain file");
+  d88test::ReferenceReader reference(d88test::Bytes(data, data + size));
+  if (reader.imageCount() != reference.imageCount()) d88fuzz::fail("image count");
+
+  // The calls are read from the end of the input, 8 bytes each.
+  const size_t calls = std::min(kMaxCalls, size / kCallBytes);
+  const uint8_t* call = data + size - calls * kCallBytes;
+  const int32_t images = reader.imageCount();
+  for (int32_t image = -1; image <= images; ++image) {
+    if (reader.selectImage(image) != reference.selectImage(image)) {
+      d88fuzz::fail("selectImage");
+    }
+    for (size_t i = 0; i < calls; ++i) {
+      const uint8_t* p = call + i * kCallBytes;
+      // Slots a little beyond both ends of the table, any ID byte, and one
+      // value past the byte range so that mismatching arguments are tried.
+      const int32_t track = static_cast<int32_t>(p[1]) - 40;
+      const int32_t c = p[2], h = p[3] & 0x81, r = p[4], n = p[5] % 9 == 8 ? 256 : p[5] % 9;
+      const int32_t length = (p[6] | p[7] << 8) % 9000;
+      std::vector<uint8_t> got(static_cast<size_t>(length), 0xCC), want = got;
+      switch (p[0] % 4) {
+        case 0:
+          expectSame(reader.readSector(track, c, h, r, n, got.data(), length),
+                     reference.readSector(track, c, h, r, n, want.data(), length),
+                     got, want, "readSector");
+          break;
+        case 1:
+          expectSame(reader.readSectors(track, c, h, r, n, got.data(), length),
+                     reference.readSectors(track, c, h, r, n, want.data(), length),
+                     got, want, "readSectors");
+          break;
+        case 2:
+          expectSame(reader.readIds(track, got.data(), length),
+                     reference.readIds(track, want.data(), length), got, want,
+                     "readIds");
+          break;
+        case 3: {
+          const int32_t first = static_cast<int8_t>(p[2]);
+          const int32_t last = static_cast<int8_t>(p[3]);
+          reader.setSectorRange(first, last);
+          reference.setSectorRange(first, last);
+          break;
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzzing build for a bounded time, starting from
+# the seed corpus and the past findings. Fails on the first finding and shows
+# the input that caused it; that input then belongs in fuzz/regressions/.
+#
+#   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+set -euo pipefail
+build=$1
+seconds=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for target in reader unpack; do
+  corpus="$work/$target"
+  mkdir -p "$corpus" "$work/artifacts"
+  cp "$build"/fuzz-seeds/* "$corpus"/
+  find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
+  echo "== fuzzing $target for ${seconds}s"
+  if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
+      -max_len=100000 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+      -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
+    tail -n 60 "$work/$target.log"
+    for artifact in "$work"/artifacts/*; do
+      echo "== finding $(basename "$artifact"), $(stat -c %s "$artifact") bytes (base64):"
+      base64 -w 76 "$artifact" | head -n 200
+    done
+    exit 1
+  fi
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work/$target.log" || true
+done
