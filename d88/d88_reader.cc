@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d88/record_index.h"
 #include "d88/stream_io.h"
 
 namespace d88 {
@@ -19,10 +20,10 @@ D88Reader::D88Reader()
       imageOffset_(-1),
       trackOffsets_(),
       mediaType_(-1),
-      name_() {}
+      name_(),
+      index_(std::make_unique<RecordIndex>()) {}
 
 D88Reader::~D88Reader() {
-  index_.reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
@@ -39,7 +40,7 @@ void D88Reader::clearImage() {
 }
 
 bool D88Reader::open(const char* path) {
-  index_.reset(nullptr);
+  index_->reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   imageCount_ = 0;
@@ -48,7 +49,7 @@ bool D88Reader::open(const char* path) {
 
   stream_ = std::fopen(path, "rb");
   if (stream_ == nullptr) return false;
-  index_.reset(stream_);
+  index_->reset(stream_);
 
   uint8_t header[kHeaderSize];
   int64_t position = 0;
@@ -59,7 +60,7 @@ bool D88Reader::open(const char* path) {
       // A short read at the end of the file ends the chain; a read error
       // (a directory, a failing device) means the file cannot be read at all.
       if (std::ferror(stream_)) {
-        index_.reset(nullptr);
+        index_->reset(nullptr);
         std::fclose(stream_);
         stream_ = nullptr;
         return false;
@@ -129,7 +130,7 @@ int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
                       static_cast<uint32_t>(r) << 16 |
                       static_cast<uint32_t>(n) << 24;
   RecordIndex::Sector sector;
-  if (!index_.findSector(start, id, &sector)) return 0;
+  if (!index_->findSector(start, id, &sector)) return 0;
   const int32_t wanted = std::min<int32_t>(sector.dataSize, std::max(length, 0));
   if (!seekTo(stream_, sector.dataPosition)) return 0;
   return static_cast<int32_t>(
@@ -173,7 +174,7 @@ int32_t D88Reader::readIds(int32_t track, uint8_t* destination,
                            int32_t length) {
   int64_t start;
   if (!trackPosition(track, &start)) return 0;
-  return 4 * index_.listIds(start, destination, std::max(length, 0) / 4);
+  return 4 * index_->listIds(start, destination, std::max(length, 0) / 4);
 }
 
 }  // namespace d88

@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "d88/d88_format.h"
-#include "d88/record_index.h"
 
 namespace d88 {
+
+class RecordIndex;
 
 class D88Reader {
  public:
@@ -139,7 +141,7 @@ class D88Reader {
   int32_t mediaType_;
   char name_[kNameSize + 1];
   // The sector records walked so far in this container.
-  RecordIndex index_;
+  std::unique_ptr<RecordIndex> index_;
 };
 
 }  // namespace d88

@@ -1,6 +1,7 @@
 #include "testing/run_tool.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@ namespace d88test {
 std::string toolPath() { return D88UNPACK_TOOL_PATH; }
 
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir,
-                const std::string& stdoutPath) {
+                const std::string& stdoutPath,
+                const std::vector<std::string>& environment) {
   const TempDir capture;
   const std::string outPath =
       stdoutPath.empty() ? capture.file("stdout") : stdoutPath;
@@ -36,6 +38,9 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (const std::string& entry : environment) {
+      putenv(const_cast<char*>(entry.c_str()));
+    }
     execv(program.c_str(), args.data());
     _exit(127);
   }

@@ -17,9 +17,11 @@ struct ToolRun {
 // invocation name the program sees; an empty vector runs it with none) in
 // `workDir`, with no standard input, and collects what it wrote.
 // `stdoutPath`, when not empty, receives standard output instead (out is then
-// empty), for runs whose output must go to a particular file.
+// empty), for runs whose output must go to a particular file. `environment`
+// holds NAME=value entries set for the program on top of this process's own.
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir,
-                const std::string& stdoutPath = "");
+                const std::string& stdoutPath = "",
+                const std::vector<std::string>& environment = {});
 
 // The path of the built program.
 std::string toolPath();

@@ -1,8 +1,10 @@
 // End-to-end tests of the program's frame: arguments, opening, exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "testing/d88_builder.h"
@@ -85,9 +87,11 @@ class EndToEndTest : public ::testing::Test {
   EndToEndTest() { std::filesystem::create_directory(work_); }
 
   d88test::ToolRun unpack(const Bytes& container,
-                          const std::string& stdoutPath = "") {
+                          const std::string& stdoutPath = "",
+                          const std::vector<std::string>& environment = {}) {
     d88test::writeFile(input_, container);
-    return runTool({"d88unpack", input_}, work_.string(), stdoutPath);
+    return runTool({"d88unpack", input_}, work_.string(), stdoutPath,
+                   environment);
   }
   std::optional<Bytes> file(const std::string& name) const {
     return d88test::readFile((work_ / name).string());
@@ -222,6 +226,30 @@ TEST_F(EndToEndTest, ListingThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, kWriteFailureBytes);
   EXPECT_EQ(file("KEPT"), text("still extracted"));
+}
+
+TEST_F(EndToEndTest, FilesGetTheEntrysDateAsLocalTime) {
+  FatVolume volume;
+  volume.addFile("DATED", "", text("1"), d88test::fatDate(1988, 6, 15),
+                 d88test::fatTime(9, 12, 30));
+  volume.addFile("NODATE", "", text("2"), d88test::fatDate(1988, 2, 30), 0);
+  volume.addFile("EMPTY", "", Bytes(), d88test::fatDate(2000, 2, 29),
+                 d88test::fatTime(23, 59, 58));
+  const std::time_t before = std::time(nullptr);
+  const d88test::ToolRun run =
+      unpack(d88test::buildImage(volume.image()), "", {"TZ=JST-9"});
+  EXPECT_EQ(run.status, 0);
+  const auto mtime = [&](const char* name) {
+    struct stat info;
+    EXPECT_EQ(stat((work_ / name).c_str(), &info), 0) << name;
+    return info.st_mtime;
+  };
+  EXPECT_EQ(mtime("DATED"), 582369150 - 9 * 3600);
+  EXPECT_EQ(mtime("EMPTY"), 951868798 - 9 * 3600);
+  EXPECT_GE(mtime("NODATE"), before - 1);
+  // The listing is the same whatever the time zone.
+  EXPECT_NE(run.out.find("DATED               1 1988/06/15 09:12:30 A    \n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tool/directory_entry.h"
+#include "tool/file_time.h"
 #include "tool/messages.h"
 #include "tool/volume.h"
 
@@ -79,6 +80,9 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
     std::fputs(kWriteFailure, messages);
     return false;
   }
+  // Failing to set the time is no write failure: the file then keeps the
+  // time it was written at, as it does for dates that name no real moment.
+  setModificationTime(entry.name, entry.date, entry.time);
   return true;
 }
 
