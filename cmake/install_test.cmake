@@ -1,0 +1,40 @@
+# Installs the build into a fresh prefix, checks what is there, then builds
+# the consumer project against it and runs it on the sample container.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -DFLAGS=...
+#         -P install_test.cmake
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+
+foreach(path bin/d88unpack include/d88/d88_reader.h include/d88/d88_format.h
+             share/man/man1/d88unpack.1)
+  if(NOT EXISTS "${prefix}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+file(GLOB_RECURSE libraries "${prefix}/lib*/*.a")
+if(NOT libraries MATCHES "libd88\\.a" OR libraries MATCHES "tool")
+  message(FATAL_ERROR "expected the reader library alone, found: ${libraries}")
+endif()
+
+run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/cmake/install_test" -B "${WORK_DIR}/build"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}"
+    "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
+run("${WORK_DIR}/build/consumer" "${SOURCE_DIR}/examples/sample.d88")
+set(expected "images 2
+SAMPLE 1: 0/1/1/3 0/1/2/3 0/1/3/3 0/1/4/3 0/1/5/3
+SAMPLE 2: 0/1/1/3 0/1/2/3 0/1/3/3 0/1/4/3 0/1/5/3
+")
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "consumer printed:\n${out}\nexpected:\n${expected}")
+endif()
