@@ -8,7 +8,6 @@
 
 namespace d88 {
 
-
 D88Reader::D88Reader()
     : stream_(nullptr),
       selectedIndex_(-1),
@@ -49,7 +48,6 @@ bool D88Reader::open(const char* path) {
 
   stream_ = std::fopen(path, "rb");
   if (stream_ == nullptr) return false;
-  index_->reset(stream_);
 
   uint8_t header[kHeaderSize];
   int64_t position = 0;
@@ -60,7 +58,6 @@ bool D88Reader::open(const char* path) {
       // A short read at the end of the file ends the chain; a read error
       // (a directory, a failing device) means the file cannot be read at all.
       if (std::ferror(stream_)) {
-        index_->reset(nullptr);
         std::fclose(stream_);
         stream_ = nullptr;
         return false;
@@ -73,6 +70,7 @@ bool D88Reader::open(const char* path) {
     if (position < 0 || position > INT32_MAX) break;
   }
   imageCount_ = count;
+  index_->reset(stream_);
   return true;
 }
 
@@ -140,8 +138,8 @@ int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
                                int32_t n, uint8_t* destination,
                                int32_t length) {
-  // 128 << 24 already exceeds any length; larger or negative size codes
-  // behave the same, as a sector no chunk can fill.
+  // 128 << 24 already exceeds any length, so larger size codes ask for the
+  // whole remainder at once; negative ones match no record in any case.
   const int64_t sectorSize =
       (n >= 0 && n < 24) ? (int64_t{128} << n) : int64_t{INT32_MAX} + 1;
   int32_t done = 0;
