@@ -20,7 +20,8 @@ void reportEntry(std::FILE* messages, const std::string& name,
 
 // Copies one plain file out of the volume into a file of its name in the
 // current directory. The listing line has been printed up to its line end;
-// this ends it. Returns false after reporting a write failure.
+// this ends it, unless a write fails first. Returns false after reporting a
+// write failure.
 bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
                  std::FILE* listing, std::FILE* messages) {
   std::FILE* out = std::fopen(entry.name.c_str(), "wb");
@@ -28,11 +29,6 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
     std::fputs(kWriteFailure, messages);
     return false;
   }
-  bool lineEnded = false;
-  const auto endLine = [&] {
-    if (!lineEnded) std::fputs("\n", listing);
-    lineEnded = true;
-  };
   const auto writeFailed = [&] {
     std::fclose(out);
     std::fputs(kWriteFailure, messages);
@@ -64,7 +60,8 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
     if (std::ferror(out)) return writeFailed();
     cluster = volume.fatTable[cluster];
   }
-  endLine();
+  // The line ends before the last piece is written.
+  std::fputs("\n", listing);
   if (!broken && remaining > 0) {
     // The last piece is written from the cluster whose entry ends the chain
     // and runs on into the clusters that follow it on the disk, up to the
