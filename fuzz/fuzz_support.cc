@@ -8,15 +8,29 @@
 
 namespace d88fuzz {
 
-const std::string& scratchDirectory() {
-  static const std::string directory = [] {
+namespace {
+
+// Removed with everything in it when the process exits normally.
+struct Scratch {
+  Scratch() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "d88unpack-fuzz-XXXXXX")
             .string();
     if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
-    return pattern;
-  }();
-  return directory;
+    path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+}  // namespace
+
+const std::string& scratchDirectory() {
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 std::string writeInput(const uint8_t* data, size_t size) {
