@@ -130,7 +130,7 @@ int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
   RecordIndex::Sector sector;
   if (!index_->findSector(start, id, &sector)) return 0;
   const int32_t wanted = std::min<int32_t>(sector.dataSize, std::max(length, 0));
-  if (!seekTo(stream_, sector.dataPosition)) return 0;
+  if (wanted == 0 || !seekTo(stream_, sector.dataPosition)) return 0;
   return static_cast<int32_t>(
       std::fread(destination, 1, static_cast<size_t>(wanted), stream_));
 }

@@ -21,11 +21,23 @@ const fs::path& workDirectory() {
   static const fs::path directory = [] {
     const fs::path work = fs::path(d88fuzz::scratchDirectory()) / "work";
     fs::create_directory(work);
-    fs::current_path(work);
     return work;
   }();
   return directory;
 }
+
+// The working directory is current only while an input runs: the engine
+// itself may work with paths relative to where it was started.
+class InWorkDirectory {
+ public:
+  InWorkDirectory() : previous_(fs::current_path()) {
+    fs::current_path(workDirectory());
+  }
+  ~InWorkDirectory() { fs::current_path(previous_); }
+
+ private:
+  const fs::path previous_;
+};
 
 // The size the image's directory lists last for every name it would write.
 std::map<std::string, int64_t> listedSizes(const d88unpack::VolumeBuffers& volume) {
@@ -60,8 +72,8 @@ void checkWorkDirectory(const d88unpack::VolumeBuffers& volume) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = d88fuzz::writeInput(data, size);
-  const fs::path& work = workDirectory();
   static std::FILE* const sink = std::fopen("/dev/null", "w");
+  const InWorkDirectory inWork;
 
   d88::D88Reader reader;
   if (!reader.open(path.c_str())) d88fuzz::fail("open failed on a plain file");
@@ -77,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkWorkDirectory(*volume);
   }
-  for (const auto& entry : fs::directory_iterator(work)) fs::remove_all(entry.path());
+  for (const auto& entry : fs::directory_iterator(workDirectory())) {
+    fs::remove_all(entry.path());
+  }
   return 0;
 }

@@ -73,7 +73,7 @@ int32_t ReferenceReader::readSector(int32_t track, int32_t c, int32_t h,
           std::max<int64_t>(0, static_cast<int64_t>(bytes_.size()) - position - 16);
       const int32_t got = static_cast<int32_t>(
           std::min<int64_t>({dataSize, std::max(length, 0), available}));
-      std::memcpy(destination, header + 16, static_cast<size_t>(got));
+      if (got > 0) std::memcpy(destination, header + 16, static_cast<size_t>(got));
       return got;
     }
     position += 16 + dataSize;
