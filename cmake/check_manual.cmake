@@ -1,5 +1,10 @@
 # Renders the manual page with every warning on and fails on any output to
 # standard error.   cmake -DGROFF=... -DMAN=... -DPAGE=... -P check_manual.cmake
+# The page is ASCII: render it in the C locale, whatever locale the
+# environment names (man warns about a locale the machine lacks).
+set(ENV{LC_ALL} C)
+unset(ENV{LANG})
+unset(ENV{LANGUAGE})
 foreach(command "${GROFF};-man;-ww;-z;-t;${PAGE}" "${MAN};--warnings;-l;${PAGE}")
   list(GET command 0 program)
   if(NOT program)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "d88/record_index.h"
-#include "d88/stream_io.h"
+#include "record_index.h"
+#include "stream_io.h"
 
 namespace d88 {
 
@@ -39,29 +39,33 @@ void D88Reader::clearImage() {
 }
 
 bool D88Reader::open(const char* path) {
+  if (path == nullptr) {
+    openStream(nullptr);
+    return true;
+  }
+  return openStream(std::fopen(path, "rb"));
+}
+
+bool D88Reader::openStream(std::FILE* stream) {
   index_->reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   imageCount_ = 0;
   clearImage();
-  if (path == nullptr) return true;
+  if (stream == nullptr) return false;
 
-  stream_ = std::fopen(path, "rb");
-  if (stream_ == nullptr) return false;
-
+  // Every read seeks, so a stream that cannot seek (a pipe, a terminal) is
+  // no container; the first read of a directory sets the error indicator,
+  // and so does a failing device.
   uint8_t header[kHeaderSize];
   int64_t position = 0;
   int32_t count = 0;
-  while (count < kMaxImages) {
-    if (!seekTo(stream_, position)) break;
-    if (!readExactly(stream_, header, kHeaderSize)) {
-      // A short read at the end of the file ends the chain; a read error
-      // (a directory, a failing device) means the file cannot be read at all.
-      if (std::ferror(stream_)) {
-        std::fclose(stream_);
-        stream_ = nullptr;
-        return false;
-      }
+  bool readable = seekTo(stream, 0);
+  while (readable && count < kMaxImages) {
+    if (!seekTo(stream, position)) break;
+    if (!readExactly(stream, header, kHeaderSize)) {
+      // A short read at the end of the file ends the chain.
+      readable = !std::ferror(stream);
       break;
     }
     imageOffsets_[count] = static_cast<int32_t>(position);
@@ -69,6 +73,11 @@ bool D88Reader::open(const char* path) {
     position += readLe32(header + kImageSizeOffset);
     if (position < 0 || position > INT32_MAX) break;
   }
+  if (!readable) {
+    std::fclose(stream);
+    return false;
+  }
+  stream_ = stream;
   imageCount_ = count;
   index_->reset(stream_);
   return true;
@@ -90,9 +99,10 @@ bool D88Reader::selectImage(int32_t index) {
   }
   mediaType_ = header[kMediaTypeOffset];
   imageSize_ = readLe32(header + kImageSizeOffset);
-  const uint8_t* const nameEnd = std::find(header, header + kNameSize, 0);
-  for (const uint8_t* byte = header; byte != nameEnd; ++byte) {
-    name_[byte - header] = static_cast<char>(*byte);
+  const uint8_t* const name = header + kNameOffset;
+  const uint8_t* const nameEnd = std::find(name, name + kNameSize, 0);
+  for (const uint8_t* byte = name; byte != nameEnd; ++byte) {
+    name_[byte - name] = static_cast<char>(*byte);
   }
   selectedIndex_ = index;
   return true;

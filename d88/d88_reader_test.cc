@@ -1,6 +1,7 @@
 #include "d88/d88_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -75,6 +76,21 @@ TEST_F(D88ReaderTest, OpenFailsOnMissingFileAndDirectory) {
   EXPECT_FALSE(reader_.open(dir_.path().c_str()));
   EXPECT_EQ(reader_.imageCount(), 0);
   EXPECT_FALSE(reader_.selectImage(0));
+}
+
+TEST_F(D88ReaderTest, OpenStreamTakesAStreamItCanSeekIn) {
+  d88test::writeFile(path_, Bytes(2 * 688, 0));
+  ASSERT_TRUE(reader_.openStream(std::fopen(path_.c_str(), "rb")));
+  EXPECT_EQ(reader_.imageCount(), 64);  // image size 0: the same header again
+  // A pipe cannot be read by position: no container, even with bytes in it.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], Bytes(688, 0).data(), 688), 688);
+  close(ends[1]);
+  EXPECT_FALSE(reader_.openStream(fdopen(ends[0], "rb")));
+  EXPECT_EQ(reader_.imageCount(), 0);
+  EXPECT_FALSE(reader_.selectImage(0));
+  EXPECT_FALSE(reader_.openStream(nullptr));
 }
 
 TEST_F(D88ReaderTest, CountsOnlyWholeHeaders) {

@@ -1,9 +1,9 @@
-#include "d88/record_index.h"
+#include "record_index.h"
 
 #include <algorithm>
 
 #include "d88/d88_format.h"
-#include "d88/stream_io.h"
+#include "stream_io.h"
 
 namespace d88 {
 
@@ -44,10 +44,14 @@ void RecordIndex::reset(std::FILE* stream) {
   records_.clear();
   blocks_.clear();
   slots_.assign(kInitialSlots, 0);
+  drops_ = 0;
 }
 
 void RecordIndex::keepWithinBudget() {
-  if (records_.size() > kMaxIndexedRecords) reset(stream_);
+  if (records_.size() <= kMaxIndexedRecords) return;
+  const uint32_t drops = drops_;
+  reset(stream_);
+  drops_ = drops + 1;
 }
 
 uint32_t RecordIndex::lookUp(int64_t position) const {

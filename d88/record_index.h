@@ -63,6 +63,10 @@ class RecordIndex {
   // not end it. Returns the number of IDs stored.
   int32_t listIds(int64_t trackStart, uint8_t* destination, int32_t maxIds);
 
+  // How many times the index has been dropped for its memory budget since
+  // the last reset().
+  uint32_t drops() const { return drops_; }
+
  private:
   struct Record {
     int64_t position;
@@ -114,6 +118,7 @@ class RecordIndex {
   // Open-addressing table of record index + 1 (0 = empty), hashed by
   // position; at most half full.
   std::vector<uint32_t> slots_;
+  uint32_t drops_ = 0;
 };
 
 }  // namespace d88

@@ -1,6 +1,6 @@
 // The record index behind D88Reader's walks: results must be exactly those of
 // walking the records afresh, which the reference reader does.
-#include "d88/record_index.h"
+#include "record_index.h"
 
 #include <gtest/gtest.h>
 
@@ -190,16 +190,22 @@ TEST_F(RecordIndexTest, AgreesWithWalkingAfresh) {
 }
 
 TEST_F(RecordIndexTest, IndexBeyondItsBudgetStillAgrees) {
-  // Three long runs that together hold more records than the index keeps, so
-  // it is dropped and begun anew between walks.
+  // Three long runs of empty records, each reached by four track slots
+  // 60,000 records apart: the walks together pass more records than the
+  // index keeps, so it is dropped and begun anew between walks.
   constexpr int kRun = 250000;
+  constexpr int kStride = 60000;
+  constexpr int kFound = 200000;  // the one record of R 7 in each run
   Bytes bytes = header({}, 0);
   std::vector<std::pair<int, int32_t>> offsets;
   for (int run = 0; run < 3; ++run) {
-    offsets.push_back({run, static_cast<int32_t>(bytes.size())});
+    for (int part = 0; part < 4; ++part) {
+      offsets.push_back({4 * run + part,
+                         static_cast<int32_t>(bytes.size() + 16 * kStride * part)});
+    }
     for (int i = 0; i < kRun; ++i) {
       appendRecord(bytes, static_cast<uint8_t>(run), 0,
-                   static_cast<uint8_t>(i == kRun - 1 ? 7 : 0), 3, 65535, 0, 0, 0);
+                   static_cast<uint8_t>(i == kFound ? 7 : 0), 3, 65535, 0, 0, 0);
     }
   }
   const Bytes head = header(offsets, static_cast<int32_t>(bytes.size()));
@@ -207,12 +213,28 @@ TEST_F(RecordIndexTest, IndexBeyondItsBudgetStillAgrees) {
   open(bytes);
   select(0);
   for (int pass = 0; pass < 2; ++pass) {
-    for (int32_t run = 0; run < 3; ++run) {
-      expectSameSector(run, run, 0, 7, 3, 8);
-      expectSameSector(run, run, 0, 1, 3, 8);
-      expectSameIds(run, 4 * 100);
+    for (const auto& [slot, offset] : offsets) {
+      const int32_t run = slot / 4;
+      expectSameSector(slot, run, 0, 7, 3, 8);
+      expectSameSector(slot, run, 0, 1, 3, 8);
+      expectSameIds(slot, 4 * 100);
     }
   }
+  // The same walks straight on an index show that the budget was passed.
+  std::FILE* const stream = std::fopen(path_.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  RecordIndex index;
+  index.reset(stream);
+  RecordIndex::Sector sector;
+  for (const auto& [slot, offset] : offsets) {
+    const uint32_t run = static_cast<uint32_t>(slot / 4);
+    EXPECT_EQ(index.findSector(offset, run | 7u << 16 | 3u << 24, &sector),
+              slot % 4 == 3)
+        << slot;
+    EXPECT_FALSE(index.findSector(offset, run | 1u << 16 | 3u << 24, &sector));
+  }
+  EXPECT_GT(index.drops(), 0u);
+  std::fclose(stream);
 }
 
 }  // namespace

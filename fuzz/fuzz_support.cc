@@ -35,12 +35,16 @@ const std::string& scratchDirectory() {
 
 std::string writeInput(const uint8_t* data, size_t size) {
   const std::string path = scratchDirectory() + "/input.d88";
+  writeInputTo(path, data, size);
+  return path;
+}
+
+void writeInputTo(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || std::fwrite(data, 1, size, file) != size ||
       std::fclose(file) != 0) {
     fail("cannot write the input file");
   }
-  return path;
 }
 
 void fail(const std::string& what) {

@@ -14,6 +14,8 @@ const std::string& scratchDirectory();
 
 // Writes the input to a file in the scratch directory and returns its path.
 std::string writeInput(const uint8_t* data, size_t size);
+// Writes the input to the file `path`, replacing it.
+void writeInputTo(const std::string& path, const uint8_t* data, size_t size);
 
 // Ends the process with `what` on standard error: a finding.
 [[noreturn]] void fail(const std::string& what);

@@ -106,5 +106,16 @@ int main(int argc, char** argv) {
 
   seed("two-images.d88", d88test::buildContainer(
                              {smallImage(filesVolume()), smallImage(chains)}));
+
+  // Small multi-image containers, quick to mutate: names shared between
+  // images, an image without a system track (its buffers carry over), and
+  // an entry named like the container the whole-run target reads.
+  FatVolume later;
+  later.addFile("A", "TXT", text("replaced by a later image\r\n"));
+  later.addFile("input", "d88", text("must not replace the container"));
+  Image bare = smallImage(later, 2);
+  bare.tracks.erase(1);
+  seed("three-images.d88",
+       d88test::buildContainer({smallImage(filesVolume(), 2), smallImage(later, 2), bare}));
   return 0;
 }

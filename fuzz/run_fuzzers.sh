@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzzing build for a bounded time, starting from
-# the seed corpus and the past findings. Fails on the first finding and shows
+# the seed corpus and the past findings. Inputs may grow as long as the
+# longest seed (libFuzzer's default), so that whole multi-image containers
+# are fuzzed. Fails on the first finding and shows
 # the input that caused it; that input then belongs in fuzz/regressions/.
 #
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
@@ -18,7 +20,7 @@ for target in reader unpack; do
   find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
-      -max_len=100000 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+      -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"
     for artifact in "$work"/artifacts/*; do

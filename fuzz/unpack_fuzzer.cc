@@ -1,22 +1,29 @@
-// Fuzz target for a whole run: the input is a container; every image is
-// loaded, listed and extracted in a working directory of its own. After each
-// image, nothing may have appeared beside the working directory and no file
-// may be longer than the size its entry lists; the files are removed after
-// each input.
+// Fuzz target for a whole run: the input is a container, placed inside the
+// working directory as "input.d88" (so that an entry of that name tries to
+// write over it), and the run goes through runContainer as the program's
+// does. Afterwards nothing may have appeared beside the working directory,
+// the container must be unchanged, and everything else in the working
+// directory must be a regular file no longer than the largest size that
+// the images list for its name. The files are removed after each input.
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "d88/d88_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "testing/d88_builder.h"
+#include "testing/reference_reader.h"
+#include "tool/container_run.h"
 #include "tool/directory_entry.h"
+#include "tool/platform.h"
 #include "tool/volume.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The scratch directory holds the input file and the working directory.
+constexpr char kInputName[] = "input.d88";
+
 const fs::path& workDirectory() {
   static const fs::path directory = [] {
     const fs::path work = fs::path(d88fuzz::scratchDirectory()) / "work";
@@ -39,31 +46,49 @@ class InWorkDirectory {
   const fs::path previous_;
 };
 
-// The size the image's directory lists last for every name it would write.
-std::map<std::string, int64_t> listedSizes(const d88unpack::VolumeBuffers& volume) {
+// For every name that some image lists, the largest size listed for it. The
+// directories are read by the reference reader, with the carry-over of a
+// run: an image whose directory cannot be read lists the one before again.
+std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container) {
+  d88test::ReferenceReader reference(container);
   std::map<std::string, int64_t> sizes;
-  for (int32_t i = 0; i < d88unpack::kRootEntries; ++i) {
-    const uint8_t* bytes = volume.rootDirectory.data() + i * 32;
-    if (bytes[0] == d88unpack::kEndOfDirectory) break;
-    if (bytes[0] == d88unpack::kDeletedEntry) continue;
-    const d88unpack::DirectoryEntry entry = d88unpack::decodeDirectoryEntry(bytes);
-    sizes[entry.name] = std::max<int64_t>(entry.size, 0);
+  d88unpack::RootDirectory directory{};
+  for (int32_t i = 0; i < reference.imageCount(); ++i) {
+    reference.selectImage(i);
+    reference.setSectorRange(d88unpack::kFirstRecord, d88unpack::kLastRecord);
+    reference.readSectors(d88unpack::kSystemTrack, d88unpack::kSystemTrack / 2,
+                          d88unpack::kSystemTrack % 2,
+                          d88unpack::kRootDirectoryRecord, d88unpack::kSizeCode,
+                          directory.data(), d88unpack::kRootDirectorySize);
+    for (int32_t e = 0; e < d88unpack::kRootEntries; ++e) {
+      const uint8_t* bytes = directory.data() + e * d88unpack::kDirectoryEntrySize;
+      if (bytes[0] == d88unpack::kEndOfDirectory) break;
+      if (bytes[0] == d88unpack::kDeletedEntry) continue;
+      const d88unpack::DirectoryEntry entry = d88unpack::decodeDirectoryEntry(bytes);
+      int64_t& size = sizes[entry.name];
+      size = std::max<int64_t>(size, entry.size);
+    }
   }
   return sizes;
 }
 
-void checkWorkDirectory(const d88unpack::VolumeBuffers& volume) {
+void checkDirectories(const d88test::Bytes& container) {
   for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
     const std::string name = entry.path().filename().string();
-    if (name != "work" && name != "input.d88") d88fuzz::fail("wrote outside: " + name);
+    if (name != "work") d88fuzz::fail("wrote outside: " + name);
   }
-  const std::map<std::string, int64_t> sizes = listedSizes(volume);
+  if (d88test::readFile((workDirectory() / kInputName).string()) != container) {
+    d88fuzz::fail("the container was written over");
+  }
+  const std::map<std::string, int64_t> sizes = listedSizes(container);
   for (const auto& entry : fs::directory_iterator(workDirectory())) {
+    const std::string name = entry.path().filename().string();
+    if (name == kInputName) continue;
     if (!entry.is_regular_file()) d88fuzz::fail("made something that is not a file");
-    const auto listed = sizes.find(entry.path().filename().string());
-    if (listed != sizes.end() &&
-        static_cast<int64_t>(entry.file_size()) > listed->second) {
-      d88fuzz::fail("file longer than its size: " + listed->first);
+    const auto listed = sizes.find(name);
+    if (listed == sizes.end()) d88fuzz::fail("made a file no image lists: " + name);
+    if (static_cast<int64_t>(entry.file_size()) > listed->second) {
+      d88fuzz::fail("file longer than its size: " + name);
     }
   }
 }
@@ -71,24 +96,23 @@ void checkWorkDirectory(const d88unpack::VolumeBuffers& volume) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = d88fuzz::writeInput(data, size);
   static std::FILE* const sink = std::fopen("/dev/null", "w");
   const InWorkDirectory inWork;
+  d88fuzz::writeInputTo(kInputName, data, size);
 
+  d88unpack::FileIdentity identity;
   d88::D88Reader reader;
-  if (!reader.open(path.c_str())) d88fuzz::fail("open failed on a plain file");
+  if (!reader.openStream(d88unpack::openContainer(kInputName, &identity))) {
+    d88fuzz::fail("open failed on a plain file");
+  }
   // Fresh buffers for every input, so that a finding does not depend on the
   // inputs run before it; within the input they are shared as in a run.
   const auto volume = std::make_unique<d88unpack::VolumeBuffers>();
-  for (int32_t i = 0; i < reader.imageCount(); ++i) {
-    reader.selectImage(i);
-    reader.setSectorRange(d88unpack::kFirstRecord, d88unpack::kLastRecord);
-    d88unpack::loadVolume(reader, *volume);
-    if (!d88unpack::listAndExtract(*volume, sink, sink)) {
-      d88fuzz::fail("write failure in a scratch directory");
-    }
-    checkWorkDirectory(*volume);
+  if (!d88unpack::runContainer(reader, *volume, identity, sink, sink)) {
+    d88fuzz::fail("write failure in a scratch directory");
   }
+  reader.open(nullptr);
+  checkDirectories(d88test::Bytes(data, data + size));
   for (const auto& entry : fs::directory_iterator(workDirectory())) {
     fs::remove_all(entry.path());
   }

@@ -23,7 +23,6 @@ uint16_t fatTime(int hour, int minute, int second);
 
 class FatVolume {
  public:
-  static constexpr int kClusters = 402;  // clusters 0 to 401
   static constexpr int kFirstDataCluster = 12;
 
   FatVolume();

@@ -2,8 +2,12 @@
 #ifndef TESTING_RUN_TOOL_H_
 #define TESTING_RUN_TOOL_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "testing/d88_builder.h"
 
 namespace d88test {
 
@@ -13,15 +17,32 @@ struct ToolRun {
   std::string err;  // everything written to standard error
 };
 
+// How the program is started, beyond its arguments and working directory.
+struct RunOptions {
+  // Receives standard output instead of `out`, for runs whose output must go
+  // to a particular file (a full device).
+  std::string stdoutPath;
+  // NAME=value entries set for the program on top of this process's own.
+  std::vector<std::string> environment;
+  // Standard input: these bytes through a pipe (at most 64 KB), or the null
+  // device when unset.
+  std::optional<Bytes> stdinBytes;
+  // Descriptors the program is started without (0, 1, 2).
+  std::vector<int> closedDescriptors;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE, with
+  // SIGXFSZ ignored so that such a write fails instead); none when negative.
+  int64_t fileSizeLimit = -1;
+  // Standard output is a pipe of 4 KB whose reader takes the first line
+  // (into `out`) and then goes away.
+  bool stdoutReaderLeavesAfterOneLine = false;
+};
+
 // Runs the d88unpack program with the argument vector `argv` (argv[0] is the
 // invocation name the program sees; an empty vector runs it with none) in
-// `workDir`, with no standard input, and collects what it wrote.
-// `stdoutPath`, when not empty, receives standard output instead (out is then
-// empty), for runs whose output must go to a particular file. `environment`
-// holds NAME=value entries set for the program on top of this process's own.
+// `workDir` and collects what it wrote. A run that takes longer than a minute
+// is killed (status -1), so that a hang fails the test instead of stopping it.
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir,
-                const std::string& stdoutPath = "",
-                const std::vector<std::string>& environment = {});
+                const RunOptions& options = {});
 
 // The path of the built program.
 std::string toolPath();

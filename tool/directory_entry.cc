@@ -8,9 +8,6 @@ namespace d88unpack {
 
 namespace {
 
-constexpr int kNameSize = 8;
-constexpr int kExtensionSize = 3;
-
 // Appends bytes up to the first space (a space ends the part even when other
 // bytes follow it) or the first zero byte; false when a zero byte was met.
 bool appendUpToSpace(const uint8_t* bytes, int size, std::string& out) {
@@ -25,16 +22,17 @@ bool appendUpToSpace(const uint8_t* bytes, int size, std::string& out) {
 
 DirectoryEntry decodeDirectoryEntry(const uint8_t* entry) {
   DirectoryEntry decoded;
-  if (appendUpToSpace(entry, kNameSize, decoded.name) &&
-      entry[kNameSize] != ' ') {
+  if (appendUpToSpace(entry + kEntryNameOffset, kEntryNameSize, decoded.name) &&
+      entry[kEntryExtensionOffset] != ' ') {
     decoded.name.push_back('.');
-    appendUpToSpace(entry + kNameSize, kExtensionSize, decoded.name);
+    appendUpToSpace(entry + kEntryExtensionOffset, kEntryExtensionSize,
+                    decoded.name);
   }
-  decoded.attributes = entry[11];
-  decoded.time = d88::readLe16(entry + 22);
-  decoded.date = d88::readLe16(entry + 24);
-  decoded.startCluster = d88::readLe16(entry + 26);
-  decoded.size = d88::readLe32(entry + 28);
+  decoded.attributes = entry[kEntryAttributesOffset];
+  decoded.time = d88::readLe16(entry + kEntryTimeOffset);
+  decoded.date = d88::readLe16(entry + kEntryDateOffset);
+  decoded.startCluster = d88::readLe16(entry + kEntryStartClusterOffset);
+  decoded.size = d88::readLe32(entry + kEntrySizeOffset);
   return decoded;
 }
 

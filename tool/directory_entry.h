@@ -14,6 +14,17 @@
 
 namespace d88unpack {
 
+// Field offsets within an entry.
+constexpr int kEntryNameOffset = 0;
+constexpr int kEntryNameSize = 8;
+constexpr int kEntryExtensionOffset = 8;
+constexpr int kEntryExtensionSize = 3;
+constexpr int kEntryAttributesOffset = 11;
+constexpr int kEntryTimeOffset = 22;
+constexpr int kEntryDateOffset = 24;
+constexpr int kEntryStartClusterOffset = 26;
+constexpr int kEntrySizeOffset = 28;
+
 constexpr uint8_t kDeletedEntry = 0xE5;
 constexpr uint8_t kEndOfDirectory = 0x00;
 
@@ -36,6 +47,8 @@ struct DirectoryEntry {
   uint16_t startCluster = 0;
   int32_t size = 0;
 
+  // The date and time fields, decoded; nothing checks that they name a real
+  // moment (see file_time.h).
   int hour() const { return time >> 11; }
   int minute() const { return (time >> 5) & 0x3F; }
   int second() const { return (time & 0x1F) * 2; }

@@ -1,11 +1,12 @@
+#include "tool/extract.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <vector>
 
 #include "tool/directory_entry.h"
 #include "tool/file_time.h"
 #include "tool/messages.h"
-#include "tool/volume.h"
 
 namespace d88unpack {
 
@@ -18,29 +19,37 @@ void reportEntry(std::FILE* messages, const std::string& name,
   std::fputs(message, messages);
 }
 
-// Copies one plain file out of the volume into a file of its name in the
+// Copies one plain file out of the volume into a new file of its name in the
 // current directory. The listing line has been printed up to its line end;
-// this ends it, unless a write fails first. Returns false after reporting a
-// write failure.
+// this ends it, unless the file cannot be created. `content` is scratch space
+// for the file's bytes, which are written at once. Returns false after
+// reporting a write failure.
 bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
-                 std::FILE* listing, std::FILE* messages) {
-  std::FILE* out = std::fopen(entry.name.c_str(), "wb");
-  if (out == nullptr) {
-    std::fputs(kWriteFailure, messages);
-    return false;
+                 const FileIdentity& container, std::FILE* listing,
+                 std::FILE* messages, std::vector<uint8_t>& content) {
+  OutputFile out;
+  switch (out.create(entry.name, container)) {
+    case OutputFile::Created::kCreated:
+      break;
+    case OutputFile::Created::kIsContainer:
+      // Writing there would destroy the container the run is reading.
+      std::fputs("\n", listing);
+      reportEntry(messages, entry.name, kUnsafeName);
+      return true;
+    case OutputFile::Created::kFailed:
+      std::fputs(kWriteFailure, messages);
+      return false;
   }
-  const auto writeFailed = [&] {
-    std::fclose(out);
-    std::fputs(kWriteFailure, messages);
-    return false;
-  };
-  const auto clusterBytes = [&](int32_t cluster) {
-    return volume.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
+  const auto append = [&](int32_t cluster, int32_t size) {
+    const uint8_t* const bytes =
+        volume.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
+    content.insert(content.end(), bytes, bytes + size);
   };
 
   // The size, not the chain, decides how much is written, and nothing is
   // written past it: a chain longer than the size needs is not followed to
   // its end. A negative size gives an empty file.
+  content.clear();
   int32_t remaining = std::max(entry.size, 0);
   int32_t cluster = entry.startCluster;
   std::array<bool, kLastCluster + 1> used{};
@@ -55,38 +64,44 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
     used[cluster] = true;
     if (volume.fatTable[cluster] == kEndOfChain) break;
     const int32_t piece = std::min(remaining, kSectorSize);
-    std::fwrite(clusterBytes(cluster), 1, piece, out);
+    append(cluster, piece);
     remaining -= piece;
-    if (std::ferror(out)) return writeFailed();
     cluster = volume.fatTable[cluster];
   }
   // The line ends before the last piece is written.
   std::fputs("\n", listing);
   if (!broken && remaining > 0) {
-    // The last piece is written from the cluster whose entry ends the chain
+    // The last piece is taken from the cluster whose entry ends the chain
     // and runs on into the clusters that follow it on the disk, up to the
     // end of the disk.
     const int32_t available =
         kDiskAreaSize - (cluster - kFirstCluster) * kSectorSize;
-    std::fwrite(clusterBytes(cluster), 1, std::min(remaining, available), out);
-    if (std::ferror(out)) return writeFailed();
+    append(cluster, std::min(remaining, available));
     broken = remaining > available;
   }
-  if (broken) reportEntry(messages, entry.name, kBrokenChain);
-  if (std::fclose(out) != 0) {
+  if (!out.write(content.data(), content.size())) {
     std::fputs(kWriteFailure, messages);
     return false;
   }
+  if (broken) reportEntry(messages, entry.name, kBrokenChain);
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
-  setModificationTime(entry.name, entry.date, entry.time);
+  if (const std::optional<std::time_t> moment = entryTime(entry)) {
+    out.setModificationTime(*moment);
+  }
+  if (!out.close()) {
+    std::fputs(kWriteFailure, messages);
+    return false;
+  }
   return true;
 }
 
 }  // namespace
 
-bool listAndExtract(const VolumeBuffers& volume, std::FILE* listing,
-                    std::FILE* messages) {
+bool listAndExtract(const VolumeBuffers& volume, const FileIdentity& container,
+                    std::FILE* listing, std::FILE* messages) {
+  std::vector<uint8_t> content;
+  content.reserve(kDiskAreaSize);
   for (int32_t index = 0; index < kRootEntries; ++index) {
     const uint8_t* const bytes =
         volume.rootDirectory.data() + index * kDirectoryEntrySize;
@@ -105,7 +120,9 @@ bool listAndExtract(const VolumeBuffers& volume, std::FILE* listing,
       reportEntry(messages, entry.name, kUnsafeName);
       continue;
     }
-    if (!extractFile(volume, entry, listing, messages)) return false;
+    if (!extractFile(volume, entry, container, listing, messages, content)) {
+      return false;
+    }
   }
   return true;
 }

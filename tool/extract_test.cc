@@ -8,9 +8,11 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/file_size_limit.h"
+#include "testing/stream_contents.h"
 #include "testing/temp_dir.h"
+#include "tool/extract.h"
 #include "tool/messages.h"
-#include "tool/volume.h"
 
 namespace d88unpack {
 namespace {
@@ -18,12 +20,7 @@ namespace {
 using d88test::Bytes;
 using d88test::directoryEntry;
 
-std::string contents(std::FILE* stream) {
-  std::string text;
-  std::rewind(stream);
-  for (int c; (c = std::fgetc(stream)) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
-}
+using d88test::streamContents;
 
 // Bytes of `count` clusters from `first` on, cluster c filled with c.
 Bytes clusterFill(int first, int count) {
@@ -53,17 +50,9 @@ class ExtractTest : public ::testing::Test {
     std::copy(entry.begin(), entry.end(),
               volume_->rootDirectory.begin() + index * 32);
   }
-  void chain(std::initializer_list<int> clusters) {
-    const int* previous = nullptr;
-    for (const int& c : clusters) {
-      if (previous != nullptr) volume_->fatTable[*previous] = static_cast<uint16_t>(c);
-      previous = &c;
-    }
-    volume_->fatTable[*previous] = kEndOfChain;
-  }
-  bool run() { return listAndExtract(*volume_, listing_, messages_); }
-  std::string listing() { return contents(listing_); }
-  std::string messages() { return contents(messages_); }
+  bool run() { return listAndExtract(*volume_, FileIdentity{}, listing_, messages_); }
+  std::string listing() { return streamContents(listing_); }
+  std::string messages() { return streamContents(messages_); }
   std::optional<Bytes> file(const std::string& fileName) {
     return d88test::readFile(work_.file(fileName));
   }
@@ -251,17 +240,25 @@ TEST_F(ExtractTest, FileThatCannotBeCreatedEndsTheWalk) {
 }
 
 TEST_F(ExtractTest, WriteFailureEndsTheWalk) {
-  ASSERT_EQ(symlink("/dev/full", (work_.path() / "FULL").c_str()), 0);
   volume_->fatTable[12] = 13;
   volume_->fatTable[13] = kEndOfChain;
-  for (const int32_t size : {10, 5000, 0}) {
+  for (const int32_t size : {1500, 5000, 0}) {
     std::fclose(messages_);
     messages_ = std::tmpfile();
-    setEntry(0, directoryEntry("FULL", "", 0x20, 12, size));
+    std::fclose(listing_);
+    listing_ = std::tmpfile();
+    setEntry(0, directoryEntry("BIG", "", 0x20, 12, size));
     setEntry(1, directoryEntry("LATER", "", 0x20, 0, 0));
     std::filesystem::remove(work_.path() / "LATER");
-    EXPECT_EQ(run(), size == 0) << size;
+    bool completed;
+    {
+      const d88test::ScopedFileSizeLimit limit(1024);
+      completed = run();
+    }
+    EXPECT_EQ(completed, size == 0) << size;
     EXPECT_EQ(messages(), size == 0 ? "" : kWriteFailure) << size;
+    // The file is written at once after its line has ended.
+    EXPECT_EQ(listing().back(), '\n') << size;
     // Nothing after the failure is looked at.
     EXPECT_EQ(file("LATER").has_value(), size == 0) << size;
   }

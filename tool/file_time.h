@@ -3,23 +3,18 @@
 #ifndef TOOL_FILE_TIME_H_
 #define TOOL_FILE_TIME_H_
 
-#include <cstdint>
 #include <ctime>
 #include <optional>
-#include <string>
+
+#include "tool/directory_entry.h"
 
 namespace d88unpack {
 
-// The moment that the FAT `date` and `time` fields name, read as local time,
-// when they form a real calendar date and time: year 1980 to 2107, month 1 to
-// 12, a day that the month has, hour 0 to 23, minute 0 to 59 (seconds are
-// always 0 to 58). Nothing for any other value.
-std::optional<std::time_t> entryTime(uint16_t date, uint16_t time);
-
-// Sets the modification time of the file at `path` to entryTime(date, time).
-// Returns false, changing nothing, when the fields name no real moment or
-// the time cannot be set; the file then keeps the time it was written at.
-bool setModificationTime(const std::string& path, uint16_t date, uint16_t time);
+// The moment that the entry's date and time name, read as local time, when
+// they form a real calendar date and time: year 1980 to 2107, month 1 to 12,
+// a day that the month has, hour 0 to 23, minute 0 to 59 (seconds are always
+// 0 to 58). Nothing for any other value.
+std::optional<std::time_t> entryTime(const DirectoryEntry& entry);
 
 }  // namespace d88unpack
 

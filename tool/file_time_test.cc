@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <ctime>
 
 #include "testing/fat_volume.h"
-#include "testing/temp_dir.h"
 
 namespace d88unpack {
 namespace {
 
 using d88test::fatDate;
 using d88test::fatTime;
+
+std::optional<std::time_t> timeOf(uint16_t date, uint16_t time) {
+  DirectoryEntry entry;
+  entry.date = date;
+  entry.time = time;
+  return entryTime(entry);
+}
 
 // Runs the test body with the local time zone set to `zone`.
 class ScopedTimeZone {
@@ -51,7 +55,7 @@ TEST(FileTimeTest, RealDatesAndTimesAreLocalTime) {
   };
   for (const auto& c : cases) {
     const ScopedTimeZone zone(c.zone);
-    EXPECT_EQ(entryTime(c.date, c.time), std::optional<std::time_t>(c.expected))
+    EXPECT_EQ(timeOf(c.date, c.time), std::optional<std::time_t>(c.expected))
         << c.zone << " " << c.date << " " << c.time;
   }
 }
@@ -74,24 +78,8 @@ TEST(FileTimeTest, FieldsThatNameNoRealMoment) {
       {"all zero", 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(entryTime(c.date, c.time), std::nullopt) << c.what;
+    EXPECT_EQ(timeOf(c.date, c.time), std::nullopt) << c.what;
   }
-}
-
-TEST(FileTimeTest, SetsTheModificationTime) {
-  const ScopedTimeZone zone("UTC0");
-  const d88test::TempDir dir;
-  const std::string path = dir.file("F");
-  std::fclose(std::fopen(path.c_str(), "wb"));
-  EXPECT_TRUE(setModificationTime(path, fatDate(2000, 2, 29), fatTime(12, 30, 44)));
-  struct stat info;
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtime, 951827444);
-
-  EXPECT_FALSE(setModificationTime(path, fatDate(2000, 2, 30), 0));
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtime, 951827444);
-  EXPECT_FALSE(setModificationTime(dir.file("absent"), fatDate(2000, 1, 1), 0));
 }
 
 }  // namespace

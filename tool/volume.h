@@ -1,6 +1,5 @@
-// The one FAT12 volume geometry the tool reads, the process-wide buffers a
-// volume is loaded into, and the two steps run on every image: loading and
-// listing-with-extraction.
+// The one FAT12 volume geometry the tool reads, and the buffers a volume is
+// loaded into (volume_loader.h) and listed and extracted from (extract.h).
 //
 // Geometry: 80 tracks (40 cylinders x 2 heads, track t at cylinder t / 2, head
 // t % 2), records 1 to 5 of 1024 bytes (size code 3) per track. The FAT is
@@ -12,9 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-
-#include "d88/d88_reader.h"
 
 namespace d88unpack {
 
@@ -55,39 +51,15 @@ using RootDirectory = std::array<uint8_t, kRootDirectorySize>;
 using DiskArea = std::array<uint8_t, kDiskAreaSize>;
 
 // What one image's volume is loaded into. A run keeps one instance for all its
-// images and never clears it: each load overwrites only what its reads deliver,
-// so a sector missing from an image keeps the previous image's bytes.
+// images, zero at its start, and never clears it: each load overwrites only
+// what its reads deliver, so a sector missing from an image keeps the
+// previous image's bytes.
 struct VolumeBuffers {
   std::array<uint8_t, kFatSectorSize> fatSector{};
   FatTable fatTable{};
   RootDirectory rootDirectory{};
   DiskArea diskArea{};
 };
-
-// Unpacks the 12-bit FAT entries of `fatSector` into `fatTable`: group g of
-// bytes b0 b1 b2 gives entry 2g = b0 | (b1 & 0x0F) << 8 and entry 2g + 1 =
-// b1 >> 4 | b2 << 4.
-void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
-               FatTable& fatTable);
-
-// Loads the volume of the image currently selected in `reader` into `volume`:
-// the FAT sector, the three root-directory sectors and tracks 1 to 79, then
-// unpacks the FAT. The reader's sector range must be kFirstRecord to
-// kLastRecord. Read failures are not reported: a read that stops early leaves
-// the rest of its buffer as it was. The FAT table is always recomputed.
-void loadVolume(d88::D88Reader& reader, VolumeBuffers& volume);
-
-// Walks the root directory of the loaded volume: prints a listing line for
-// every entry in use to `listing` and writes every plain file into the current
-// working directory under its 8.3 name, following its cluster chain. Damaged
-// entries (an unsafe name, a broken chain) are reported on `messages` and the
-// walk goes on.
-//
-// Returns false after a file could not be created, written or closed; the
-// write-failure message has then been printed on `messages` and the walk has
-// stopped. Returns true otherwise.
-bool listAndExtract(const VolumeBuffers& volume, std::FILE* listing,
-                    std::FILE* messages);
 
 }  // namespace d88unpack
 

@@ -1,4 +1,4 @@
-#include "tool/volume.h"
+#include "tool/volume_loader.h"
 
 namespace d88unpack {
 

@@ -5,7 +5,7 @@
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/temp_dir.h"
-#include "tool/volume.h"
+#include "tool/volume_loader.h"
 
 namespace d88unpack {
 namespace {

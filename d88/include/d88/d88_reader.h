@@ -52,12 +52,23 @@ class D88Reader {
   // Any container held before is closed first, and its images and current
   // image are forgotten, whatever the outcome; the sector range is kept.
   //
-  // Returns false, holding no container, when the file cannot be opened or
-  // cannot be read (a directory, an I/O error). Returns true otherwise, also
-  // for a file too short to hold a single image (imageCount() is then 0).
-  // A null `path` only closes the container and returns true.
+  // Returns false, holding no container, when the file cannot be opened, when
+  // it cannot be read by position (a pipe, a terminal: the reader seeks for
+  // every read) or cannot be read at all (a directory, an I/O error). Returns
+  // true otherwise, also for a file too short to hold a single image
+  // (imageCount() is then 0). A null `path` only closes the container and
+  // returns true. Opening blocks where the system's fopen() blocks (a FIFO
+  // with no writer); a caller that must never block opens the file itself
+  // and hands over the stream.
   // The reader owns the stream until the next open() or its destruction.
   bool open(const char* path);
+
+  // As open(path), over a stream that the caller has opened for binary
+  // reading. The reader takes ownership of `stream` in every case: it is
+  // closed at once when the open fails, otherwise at the next open() or the
+  // reader's destruction. A null `stream` fails like a file that cannot be
+  // opened.
+  bool openStream(std::FILE* stream);
 
   // Number of images found by the last open(), 0 to kMaxImages.
   int32_t imageCount() const { return imageCount_; }
