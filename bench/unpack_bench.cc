@@ -1,27 +1,44 @@
-// Times the built d88unpack on a benign container and on containers crafted
-// to be slow, all of about the same size, and reports time per MB of input,
-// the ratio of each crafted case to the benign one, and peak memory.
-// Run by hand; it is not a pass/fail test.
+// Measures the built d88unpack against what it is compared to, in one run,
+// and prints every ratio beside its bound. Run by hand; not a pass/fail test.
 //
-//   unpack_bench [PATH_TO_D88UNPACK] [RUNS]
+//   unpack_bench [--tool PATH] [--disk DIR] [--runs N] [--scale K]
+//
+// - Many disks: a benign container of 64 full images, against the limit of
+//   reading the container once (cat) and copying the same files in the same
+//   order with cp --remove-destination --preserve=timestamps, one cp per
+//   image, on a disk file system (DIR, by default the current directory) and
+//   in memory (/dev/shm). Medians of N runs.
+// - Read once: the bytes the tool reads from the benign container and its
+//   read and write calls per extracted file, from the process's own I/O
+//   accounting (/proc/PID/io).
+// - One disk: a 400 KB container of 15 files against mcopy extracting the
+//   same files from a raw FAT12 image of the same geometry made by mformat
+//   (mtools), and an empty process, on disk and in memory; medians of 20 N
+//   runs.
+// - Any shape: containers crafted to be slow, K times the benign size, in
+//   memory: time per MB against the benign one's, and peak memory.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/run_tool.h"
-#include "testing/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,50 +46,158 @@ using d88test::Bytes;
 
 constexpr int kImages = 64;
 constexpr int kSlots = 80;
+constexpr int kFilesPerImage = 30;
 
-// 64 images, each a full volume: 30 files of 12 clusters of random bytes.
-Bytes benign() {
-  std::mt19937 random(1);
-  std::vector<d88test::Image> images;
-  for (int i = 0; i < kImages; ++i) {
-    d88test::FatVolume volume;
-    for (int f = 0; f < 30; ++f) {
-      Bytes content(12 * 1024 - static_cast<size_t>(random() % 1000));
-      for (uint8_t& byte : content) byte = static_cast<uint8_t>(random());
-      volume.addFile("FILE" + std::to_string(f), "BIN", content);
-    }
-    images.push_back(volume.image("BENIGN"));
+struct Options {
+  std::string tool = d88test::toolPath();
+  fs::path disk = fs::current_path();
+  int runs = 5;
+  int scale = 1;
+};
+
+// ---------------------------------------------------------------- processes
+
+struct Measure {
+  double seconds = 0;
+  long peakKb = 0;
+  int status = -1;
+  long long bytesRead = 0;  // rchar
+  long long readCalls = 0;  // syscr
+  long long writeCalls = 0;  // syscw
+};
+
+// Runs `argv` in `workDir` with standard output and error on the null device.
+Measure run(const std::vector<std::string>& argv, const fs::path& workDir) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(args[0], args.data());
+    _exit(127);
   }
-  return d88test::buildContainer(images);
+  Measure m;
+  // Waits without reaping, so that the process's I/O accounting can be read.
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    long long value = 0;
+    io >> value;
+    if (key == "rchar:") m.bytesRead = value;
+    if (key == "syscr:") m.readCalls = value;
+    if (key == "syscw:") m.writeCalls = value;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  m.peakKb = usage.ru_maxrss;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return m;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs `argv` `runs` times, each in a fresh empty directory inside `parent`,
+// and returns the median time and the largest peak memory.
+// Runs each of `commands` `runs` times, taking turns (first, second, ...,
+// first again), each run in a fresh directory under `parent`, so that a
+// machine that slows down or speeds up during the measurement weighs on all
+// of them alike. Returns one Measure per command: the median time, the
+// largest peak, and the last run's status and I/O counts.
+std::vector<Measure> medianRuns(const std::vector<std::vector<std::string>>& commands,
+                                const fs::path& parent, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  std::vector<Measure> result(commands.size());
+  const fs::path work = parent / "work";
+  for (int i = 0; i < runs; ++i) {
+    for (size_t c = 0; c < commands.size(); ++c) {
+      fs::remove_all(work);
+      fs::create_directory(work);
+      const long peak = result[c].peakKb;
+      result[c] = run(commands[c], work);
+      result[c].peakKb = std::max(peak, result[c].peakKb);
+      times[c].push_back(result[c].seconds);
+    }
+  }
+  fs::remove_all(work);
+  for (size_t c = 0; c < commands.size(); ++c) result[c].seconds = median(times[c]);
+  return result;
+}
+
+Measure medianRun(const std::vector<std::string>& argv, const fs::path& parent,
+                  int runs) {
+  return medianRuns({argv}, parent, runs)[0];
+}
+
+// ---------------------------------------------------------------- containers
+
+// A volume of `files` files of random bytes of about `clusters` clusters
+// each, dated; their contents also go to `sourceDir` with the same times.
+d88test::Image randomVolume(std::mt19937& random, int files, int clusters,
+                            const fs::path& sourceDir,
+                            std::vector<std::string>* names) {
+  d88test::FatVolume volume;
+  fs::create_directories(sourceDir);
+  for (int f = 0; f < files; ++f) {
+    Bytes content(static_cast<size_t>(clusters) * 1024 - random() % 1000);
+    for (uint8_t& byte : content) byte = static_cast<uint8_t>(random());
+    const std::string stem = "FILE" + std::to_string(f);
+    const uint16_t date = d88test::fatDate(1990 + f % 10, 1 + f % 12, 1 + f % 28);
+    const uint16_t time = d88test::fatTime(f % 24, f % 60, 2 * (f % 30));
+    volume.addFile(stem, "BIN", content, date, time);
+    const fs::path file = sourceDir / (stem + ".BIN");
+    d88test::writeFile(file.string(), content);
+    std::tm local{};
+    local.tm_year = 90 + f % 10;
+    local.tm_mon = f % 12;
+    local.tm_mday = 1 + f % 28;
+    local.tm_hour = f % 24;
+    local.tm_min = f % 60;
+    local.tm_sec = 2 * (f % 30);
+    local.tm_isdst = -1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
+    utimensat(AT_FDCWD, file.c_str(), times, 0);
+    if (names != nullptr) names->push_back(file.string());
+  }
+  return volume.image("BENCH");
 }
 
 // Appends `count` records of `dataSize` bytes with an ID the tool never asks
-// for (size code 0) and a sector count that never fires the stop rule before
-// the walk's own limit.
-void appendRun(Bytes& bytes, size_t count, uint16_t dataSize) {
+// for (size code 0) and the sector count `sectorCount`.
+void appendRun(Bytes& bytes, size_t count, uint16_t dataSize, uint16_t sectorCount) {
   for (size_t i = 0; i < count; ++i) {
     const size_t at = bytes.size();
     bytes.resize(at + 16 + dataSize, 0);
     bytes[at] = static_cast<uint8_t>(i);
     bytes[at + 2] = static_cast<uint8_t>(i >> 8);
-    d88test::putLe16(bytes, at + 4, 65535);
+    d88test::putLe16(bytes, at + 4, sectorCount);
     d88test::putLe16(bytes, at + 14, dataSize);
   }
 }
 
-Bytes imageHeader(int32_t imageSize,
-                  const std::vector<int32_t>& trackOffsets) {
+Bytes imageHeader(int32_t imageSize, const std::vector<int32_t>& trackOffsets) {
   Bytes header(688, 0);
   d88test::putLe32(header, 0x1C, static_cast<uint32_t>(imageSize));
   for (size_t slot = 0; slot < trackOffsets.size(); ++slot) {
-    d88test::putLe32(header, 0x20 + 4 * slot,
-                     static_cast<uint32_t>(trackOffsets[slot]));
+    d88test::putLe32(header, 0x20 + 4 * slot, static_cast<uint32_t>(trackOffsets[slot]));
   }
   return header;
 }
 
-// 64 images of `perImage` bytes, each one run of records laid out by
-// appendRun, its track slots pointing into the run `stride` records apart.
+// 64 images of `perImage` bytes, each one run of records that never stop a
+// walk, its track slots pointing into the run `stride` records apart.
 Bytes runsPerImage(size_t perImage, uint16_t dataSize, size_t stride) {
   Bytes container;
   const size_t records = (perImage - 688) / (16 + dataSize);
@@ -82,26 +207,31 @@ Bytes runsPerImage(size_t perImage, uint16_t dataSize, size_t stride) {
       offsets.push_back(static_cast<int32_t>(688 + slot * stride * (16 + dataSize)));
     }
     Bytes image = imageHeader(static_cast<int32_t>(688 + records * (16 + dataSize)), offsets);
-    appendRun(image, records, dataSize);
+    appendRun(image, records, dataSize, 65535);
     container.insert(container.end(), image.begin(), image.end());
   }
   return container;
 }
 
-// One run filling the file, reached from every slot of 64 images: image 0
-// holds the run, images 1 to 63 follow it and point back into it.
-Bytes sharedRun(size_t totalSize) {
+// One run filling the file in image 0; images 1 to 63 follow it and point
+// back into it. With `cut`, every record's count stops a walk at once and the
+// slots are spread over the whole run; otherwise the counts never stop a walk
+// and all slots point near its start.
+Bytes sharedRun(size_t totalSize, bool cut) {
   const size_t records = (totalSize - kImages * 688) / 16;
   const int32_t runBytes = static_cast<int32_t>(records * 16);
   std::vector<int32_t> forward;
   for (int slot = 0; slot < kSlots; ++slot) forward.push_back(688 + 16 * 3 * slot);
   Bytes container = imageHeader(688 + runBytes, forward);
-  appendRun(container, records, 0);
+  appendRun(container, records, 0, cut ? 1 : 65535);
+  const size_t stride = records / ((kImages - 1) * kSlots);
   for (int i = 1; i < kImages; ++i) {
-    const int32_t imageOffset = static_cast<int32_t>(container.size());
+    const int64_t imageOffset = static_cast<int64_t>(container.size());
     std::vector<int32_t> back;
     for (int slot = 0; slot < kSlots; ++slot) {
-      back.push_back(688 + 16 * (3 * slot + i) - imageOffset);
+      const int64_t record = cut ? static_cast<int64_t>(((i - 1) * kSlots + slot) * stride)
+                                 : 3 * slot + i;
+      back.push_back(static_cast<int32_t>(688 + 16 * record - imageOffset));
     }
     const Bytes header = imageHeader(688, back);
     container.insert(container.end(), header.begin(), header.end());
@@ -109,61 +239,75 @@ Bytes sharedRun(size_t totalSize) {
   return container;
 }
 
-struct Measure {
-  double seconds;
-  long peakKb;
-  int status;
-};
+// ---------------------------------------------------------------- printing
 
-Measure runOnce(const std::string& tool, const std::string& input) {
-  const d88test::TempDir work;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || chdir(work.path().c_str()) != 0) _exit(127);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(tool.c_str(), tool.c_str(), input.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+void row(const char* what, double value, const char* unit, double against,
+         const char* againstWhat, double bound, bool upper) {
+  const double ratio = value / against;
+  std::printf("  %-44s %9.2f %-3s vs %9.2f %-3s %-24s ratio %6.2f  bound %s%.2f %s\n",
+              what, value, unit, against, unit, againstWhat, ratio, upper ? "<=" : ">=",
+              bound, (upper ? ratio <= bound : ratio >= bound) ? "ok" : "MISSED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string tool = argc > 1 ? argv[1] : d88test::toolPath();
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  const d88test::TempDir inputs;
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--tool") options.tool = argv[i + 1];
+    else if (flag == "--disk") options.disk = argv[i + 1];
+    else if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--scale") options.scale = std::max(1, std::atoi(argv[i + 1]));
+  }
+  const fs::path memory = "/dev/shm";
+  const fs::path diskRoot = options.disk / ("d88unpack-bench-" + std::to_string(getpid()));
+  const fs::path memoryRoot = memory / ("d88unpack-bench-" + std::to_string(getpid()));
+  const bool haveMtools = std::system("command -v mcopy >/dev/null && command -v mformat >/dev/null") == 0;
 
-  // The containers are made and written by a child process, so that this
-  // one stays small: a forked run's peak memory counts what it inherits.
-  const char* const names[] = {
-      "benign: 64 images full of files",
-      "empty records, every slot at the start of its image's run",
-      "1 KB records whose counts never stop the walk",
-      "slots 3 records apart in one run per image",
-      "64 images, every slot into one shared run",
-  };
-  const auto pathOf = [&](size_t i) {
-    return inputs.file("case" + std::to_string(i) + ".d88");
-  };
+  // Everything is made by a child, so that this process stays small: a
+  // forked run's peak memory counts the pages it inherits.
   std::fflush(nullptr);
   const pid_t maker = fork();
   if (maker == 0) {
-    const Bytes bytes = benign();
-    d88test::writeFile(pathOf(0), bytes);
-    const size_t perImage = bytes.size() / kImages;
-    d88test::writeFile(pathOf(1), runsPerImage(perImage, 0, 0));
-    d88test::writeFile(pathOf(2), runsPerImage(perImage, 1024, 0));
-    d88test::writeFile(pathOf(3), runsPerImage(perImage, 0, 3));
-    d88test::writeFile(pathOf(4), sharedRun(bytes.size()));
+    for (const fs::path& root : {diskRoot, memoryRoot}) {
+      std::mt19937 random(1);
+      std::vector<d88test::Image> images;
+      std::string script = "cat " + (root / "benign.d88").string() + " >/dev/null\n";
+      for (int i = 0; i < kImages; ++i) {
+        std::vector<std::string> names;
+        images.push_back(randomVolume(random, kFilesPerImage, 12,
+                                      root / "src" / std::to_string(i), &names));
+        script += "cp --remove-destination --preserve=timestamps";
+        for (const std::string& name : names) script += " " + name;
+        script += " .\n";
+      }
+      const Bytes benign = d88test::buildContainer(images);
+      d88test::writeFile((root / "benign.d88").string(), benign);
+      d88test::writeFile((root / "limit.sh").string(), Bytes(script.begin(), script.end()));
+      // One disk: 15 files in the tool's geometry, and the same files in a
+      // raw image of that geometry for mcopy.
+      std::vector<std::string> names;
+      std::mt19937 oneRandom(2);
+      const d88test::Image one = randomVolume(oneRandom, 15, 20, root / "src1", &names);
+      d88test::writeFile((root / "one.d88").string(), d88test::buildImage(one));
+      if (haveMtools) {
+        std::string make = "mformat -C -i " + (root / "one.img").string() +
+                           " -t 40 -h 2 -s 5 -S 3 :: && mcopy -m -i " +
+                           (root / "one.img").string();
+        for (const std::string& name : names) make += " " + name;
+        make += " ::";
+        if (std::system(make.c_str()) != 0) _exit(1);
+      }
+      if (root != memoryRoot) continue;
+      const size_t crafted = benign.size() * static_cast<size_t>(options.scale);
+      const size_t perImage = crafted / kImages;
+      d88test::writeFile((root / "shape1.d88").string(), runsPerImage(perImage, 0, 0));
+      d88test::writeFile((root / "shape2.d88").string(), runsPerImage(perImage, 1024, 0));
+      d88test::writeFile((root / "shape3.d88").string(), runsPerImage(perImage, 0, 3));
+      d88test::writeFile((root / "shape4.d88").string(), sharedRun(crafted, false));
+      d88test::writeFile((root / "shape5.d88").string(), sharedRun(crafted, true));
+    }
     _exit(0);
   }
   int makerStatus = 0;
@@ -172,34 +316,74 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not make the containers\n");
     return 1;
   }
-  struct Case {
-    std::string name;
-    std::string path;
-    double mb;
-  };
-  std::vector<Case> cases;
-  for (size_t i = 0; i < std::size(names); ++i) {
-    cases.push_back({names[i], pathOf(i),
-                     static_cast<double>(std::filesystem::file_size(pathOf(i))) /
-                         (1 << 20)});
+  const double benignMb = static_cast<double>(fs::file_size(memoryRoot / "benign.d88")) / (1 << 20);
+  const int runs = options.runs;
+
+  std::printf("Many disks: benign container, %d images, %.1f MB, %d files; median of %d runs\n",
+              kImages, benignMb, kImages * kFilesPerImage, runs);
+  Measure benignMemory;
+  for (const fs::path& root : {diskRoot, memoryRoot}) {
+    const std::vector<Measure> both = medianRuns(
+        {{options.tool, (root / "benign.d88").string()}, {"sh", (root / "limit.sh").string()}},
+        root, runs);
+    const Measure& tool = both[0];
+    const Measure& limit = both[1];
+    if (root == memoryRoot) benignMemory = tool;
+    const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
+    std::printf("  %s\n", where.c_str());
+    row("d88unpack", tool.seconds * 1000, "ms", limit.seconds * 1000, "cat + cp", 1.3, true);
   }
 
-  std::printf("%-58s %8s %10s %8s %9s\n", "container", "MB", "ms/MB", "ratio",
-              "peak MB");
-  double benignPerMb = 0;
-  for (const Case& c : cases) {
-    Measure best{1e9, 0, 0};
-    for (int run = 0; run < runs; ++run) {
-      const Measure m = runOnce(tool, c.path);
-      best.seconds = std::min(best.seconds, m.seconds);
-      best.peakKb = std::max(best.peakKb, m.peakKb);
-      best.status = m.status;
+  std::printf("Read once: benign container\n");
+  const Measure once = run({options.tool, (memoryRoot / "benign.d88").string()}, memoryRoot);
+  const double files = kImages * kFilesPerImage;
+  row("bytes read", static_cast<double>(once.bytesRead) / (1 << 20), "MB", benignMb,
+      "container size", 1.1, true);
+  std::printf("  %-44s %9.2f per extracted file\n", "read calls", once.readCalls / files);
+  std::printf("  %-44s %9.2f per extracted file\n", "write calls", once.writeCalls / files);
+
+  std::printf("One disk: 400 KB, 15 files; median of %d runs\n", 20 * runs);
+  for (const fs::path& root : {diskRoot, memoryRoot}) {
+    const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
+    std::printf("  %s\n", where.c_str());
+    std::vector<std::vector<std::string>> commands = {
+        {"true"}, {options.tool, (root / "one.d88").string()}};
+    if (haveMtools) {
+      commands.push_back({"mcopy", "-n", "-m", "-i", (root / "one.img").string(), "::*", "."});
     }
-    const double perMb = best.seconds * 1000 / c.mb;
-    if (benignPerMb == 0) benignPerMb = perMb;
-    std::printf("%-58s %8.1f %10.2f %8.2f %9.1f%s\n", c.name.c_str(), c.mb,
-                perMb, perMb / benignPerMb, best.peakKb / 1024.0,
-                best.status == 0 ? "" : "  (exit status not 0)");
+    const std::vector<Measure> measured = medianRuns(commands, root, 20 * runs);
+    const Measure& empty = measured[0];
+    const Measure& oneTool = measured[1];
+    if (haveMtools) {
+      row("d88unpack", oneTool.seconds * 1000, "ms", measured[2].seconds * 1000, "mcopy -n -m",
+          0.8, true);
+    } else {
+      std::printf("  d88unpack %.2f ms; mcopy not found (install mtools to compare)\n",
+                  oneTool.seconds * 1000);
+    }
+    std::printf("  %-44s %9.2f ms\n", "an empty process (true)", empty.seconds * 1000);
   }
+
+  std::printf("Any shape: crafted containers in memory, %dx the benign size; median of %d runs\n",
+              options.scale, runs);
+  const char* const shapes[] = {
+      "empty records, every slot at its run's start",
+      "1 KB records whose counts never stop a walk",
+      "slots 3 records apart in one run per image",
+      "64 images, every slot into one shared run",
+      "runs cut after one record, slots spread over them",
+  };
+  const double benignPerMb = benignMemory.seconds * 1000 / benignMb;
+  std::printf("  %-44s %9.2f ms/MB, peak %5.1f MB (bound 4)\n", "benign", benignPerMb,
+              benignMemory.peakKb / 1024.0);
+  for (int s = 0; s < 5; ++s) {
+    const fs::path path = memoryRoot / ("shape" + std::to_string(s + 1) + ".d88");
+    const double mb = static_cast<double>(fs::file_size(path)) / (1 << 20);
+    const Measure m = medianRun({options.tool, path.string()}, memoryRoot, runs);
+    row(shapes[s], m.seconds * 1000 / mb, "ms", benignPerMb, "benign per MB", 2.0, true);
+    std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
+  }
+  fs::remove_all(diskRoot);
+  fs::remove_all(memoryRoot);
   return 0;
 }

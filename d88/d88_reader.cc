@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_window.h"
 #include "record_index.h"
 #include "stream_io.h"
 
@@ -20,6 +21,7 @@ D88Reader::D88Reader()
       trackOffsets_(),
       mediaType_(-1),
       name_(),
+      window_(std::make_unique<FileWindow>()),
       index_(std::make_unique<RecordIndex>()) {}
 
 D88Reader::~D88Reader() {
@@ -48,11 +50,15 @@ bool D88Reader::open(const char* path) {
 
 bool D88Reader::openStream(std::FILE* stream) {
   index_->reset(nullptr);
+  window_->reset(nullptr);
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   imageCount_ = 0;
   clearImage();
   if (stream == nullptr) return false;
+  // The window reads in large pieces of its own; the stream's buffer would
+  // only copy them once more.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
 
   // Every read seeks, so a stream that cannot seek (a pipe, a terminal) is
   // no container; the first read of a directory sets the error indicator,
@@ -79,7 +85,8 @@ bool D88Reader::openStream(std::FILE* stream) {
   }
   stream_ = stream;
   imageCount_ = count;
-  index_->reset(stream_);
+  window_->reset(stream_);
+  index_->reset(window_.get());
   return true;
 }
 
@@ -89,8 +96,7 @@ bool D88Reader::selectImage(int32_t index) {
   if (index < 0 || index >= imageCount_) return false;
 
   uint8_t header[kHeaderSize];
-  if (!seekTo(stream_, imageOffsets_[index]) ||
-      !readExactly(stream_, header, kHeaderSize)) {
+  if (window_->read(imageOffsets_[index], header, kHeaderSize) != kHeaderSize) {
     return false;
   }
   imageOffset_ = imageOffsets_[index];
@@ -123,6 +129,10 @@ bool D88Reader::trackPosition(int32_t track, int64_t* position) const {
   return *position >= 0;
 }
 
+int64_t D88Reader::imageEnd() const {
+  return static_cast<int64_t>(imageOffset_) + imageSize_;
+}
+
 int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
                               int32_t n, uint8_t* destination,
                               int32_t length) {
@@ -138,11 +148,11 @@ int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
                       static_cast<uint32_t>(r) << 16 |
                       static_cast<uint32_t>(n) << 24;
   RecordIndex::Sector sector;
-  if (!index_->findSector(start, id, &sector)) return 0;
+  if (!index_->findSector(start, id, imageEnd(), &sector)) return 0;
   const int32_t wanted = std::min<int32_t>(sector.dataSize, std::max(length, 0));
-  if (wanted == 0 || !seekTo(stream_, sector.dataPosition)) return 0;
+  if (wanted == 0) return 0;
   return static_cast<int32_t>(
-      std::fread(destination, 1, static_cast<size_t>(wanted), stream_));
+      window_->read(sector.dataPosition, destination, static_cast<size_t>(wanted)));
 }
 
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
@@ -182,7 +192,8 @@ int32_t D88Reader::readIds(int32_t track, uint8_t* destination,
                            int32_t length) {
   int64_t start;
   if (!trackPosition(track, &start)) return 0;
-  return 4 * index_->listIds(start, destination, std::max(length, 0) / 4);
+  return 4 * index_->listIds(start, destination, std::max(length, 0) / 4,
+                             imageEnd());
 }
 
 }  // namespace d88

@@ -3,29 +3,29 @@
 #include <algorithm>
 
 #include "d88/d88_format.h"
-#include "stream_io.h"
 
 namespace d88 {
 
 namespace {
 
-// Records read from the stream in one go when a walk reaches unknown bytes.
+// The most records read from the file in one go when a walk reaches unknown
+// bytes.
 constexpr uint32_t kBlockRecords = 1024;
 // Keeps every stop key non-negative: local indices are below kBlockRecords.
 constexpr int64_t kStopKeyBias = kBlockRecords;
-// The index is dropped and begun anew once it holds more records than this
-// (about 24 MB); results do not change, only what is read again.
-constexpr size_t kMaxIndexedRecords = size_t{1} << 19;
+// What one walk can add beyond the budget before the next check.
+constexpr size_t kMostRecords =
+    RecordIndex::kMaxIndexedRecords + kMaxRecordsPerWalk + kBlockRecords;
+constexpr size_t kFewRecords = 4 * kBlockRecords;
 constexpr size_t kInitialSlots = 1024;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
-// The local index of the first entry of `sorted` with the given key and a
-// local index of at least `from`, or kNone.
-uint32_t firstWithKey(const std::vector<uint64_t>& sorted, uint64_t key,
+// The local index of the first entry of the sorted range [begin, end) with
+// the given key and a local index of at least `from`, or kNone.
+uint32_t firstWithKey(const uint64_t* begin, const uint64_t* end, uint64_t key,
                       uint32_t from) {
-  const auto it =
-      std::lower_bound(sorted.begin(), sorted.end(), key << 32 | from);
-  if (it == sorted.end() || (*it >> 32) != key) return kNone;
+  const uint64_t* const it = std::lower_bound(begin, end, key << 32 | from);
+  if (it == end || (*it >> 32) != key) return kNone;
   return static_cast<uint32_t>(*it);
 }
 
@@ -37,11 +37,14 @@ size_t slotFor(int64_t position, size_t mask) {
 
 }  // namespace
 
-RecordIndex::RecordIndex() : stream_(nullptr), slots_(kInitialSlots, 0) {}
+RecordIndex::RecordIndex() : window_(nullptr) { reset(nullptr); }
 
-void RecordIndex::reset(std::FILE* stream) {
-  stream_ = stream;
+void RecordIndex::reset(FileWindow* window) {
+  window_ = window;
   records_.clear();
+  byId_.clear();
+  byStop_.clear();
+  zeroCounts_.clear();
   blocks_.clear();
   slots_.assign(kInitialSlots, 0);
   drops_ = 0;
@@ -50,8 +53,23 @@ void RecordIndex::reset(std::FILE* stream) {
 void RecordIndex::keepWithinBudget() {
   if (records_.size() <= kMaxIndexedRecords) return;
   const uint32_t drops = drops_;
-  reset(stream_);
+  reset(window_);
   drops_ = drops + 1;
+}
+
+void RecordIndex::makeRoomForBlock() {
+  const size_t needed = records_.size() + kBlockRecords;
+  if (needed <= records_.capacity() || records_.capacity() >= kMostRecords) return;
+  // Two capacities: room for the records of a disk or two, which is all that
+  // most containers ever claim, then the whole budget at once, so that the
+  // index is moved once at most and a move holds little besides the new
+  // arrays.
+  const size_t capacity = needed <= kFewRecords ? kFewRecords : kMostRecords;
+  records_.reserve(capacity);
+  byId_.reserve(capacity);
+  byStop_.reserve(capacity);
+  zeroCounts_.reserve(capacity);
+  blocks_.reserve(capacity);
 }
 
 uint32_t RecordIndex::lookUp(int64_t position) const {
@@ -79,12 +97,17 @@ void RecordIndex::insertPosition(uint32_t record) {
   slots_[slot] = record + 1;
 }
 
-uint32_t RecordIndex::readBlock(int64_t position) {
+uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
+                                int64_t readAheadEnd) {
+  makeRoomForBlock();
   const uint32_t first = static_cast<uint32_t>(records_.size());
+  // The image's end bounds reading ahead only for a block that starts inside
+  // it; a walk that has left its image reads on in whole blocks.
+  const bool bounded = position < readAheadEnd;
   uint32_t next = kNotRead;
   uint8_t header[kSectorHeaderSize];
-  while (records_.size() - first < kBlockRecords) {
-    if (records_.size() > first) {
+  for (uint32_t local = 0; local < kBlockRecords; ++local) {
+    if (local > 0) {
       // The chain runs into records already known: link up with them.
       const uint32_t known = lookUp(position);
       if (known != kUnreadable) {
@@ -92,8 +115,8 @@ uint32_t RecordIndex::readBlock(int64_t position) {
         break;
       }
     }
-    if (stream_ == nullptr || !seekTo(stream_, position) ||
-        !readExactly(stream_, header, kSectorHeaderSize)) {
+    if (window_ == nullptr ||
+        window_->read(position, header, kSectorHeaderSize) != kSectorHeaderSize) {
       next = kUnreadable;
       break;
     }
@@ -108,6 +131,12 @@ uint32_t RecordIndex::readBlock(int64_t position) {
     records_.push_back(record);
     insertPosition(static_cast<uint32_t>(records_.size() - 1));
     position += kSectorHeaderSize + record.dataSize;
+    // No further: the walk that asked ends here, or its image does.
+    const int64_t indexInWalk = walked + local;
+    if (record.sectorCount == 0 || indexInWalk == record.sectorCount - 1 ||
+        indexInWalk + 1 >= kMaxRecordsPerWalk || (bounded && position >= readAheadEnd)) {
+      break;
+    }
   }
   const uint32_t size = static_cast<uint32_t>(records_.size()) - first;
   if (size == 0) return kUnreadable;
@@ -116,24 +145,27 @@ uint32_t RecordIndex::readBlock(int64_t position) {
   block.first = first;
   block.size = size;
   block.next = next;
-  block.byId.reserve(size);
-  block.byStop.reserve(size);
+  block.zeroBegin = static_cast<uint32_t>(zeroCounts_.size());
+  block.cachedWalked = -1;
+  block.cachedStop = kNone;
   for (uint32_t m = 0; m < size; ++m) {
     const Record& record = records_[first + m];
-    block.byId.push_back(static_cast<uint64_t>(record.id) << 32 | m);
+    byId_.push_back(static_cast<uint64_t>(record.id) << 32 | m);
     const int64_t stopKey = int64_t{record.sectorCount} - 1 - m + kStopKeyBias;
-    block.byStop.push_back(static_cast<uint64_t>(stopKey) << 32 | m);
-    if (record.sectorCount == 0) block.zeroCounts.push_back(m);
+    byStop_.push_back(static_cast<uint64_t>(stopKey) << 32 | m);
+    if (record.sectorCount == 0) zeroCounts_.push_back(m);
   }
-  std::sort(block.byId.begin(), block.byId.end());
-  std::sort(block.byStop.begin(), block.byStop.end());
-  blocks_.push_back(std::move(block));
+  block.zeroEnd = static_cast<uint32_t>(zeroCounts_.size());
+  std::sort(byId_.begin() + first, byId_.end());
+  std::sort(byStop_.begin() + first, byStop_.end());
+  blocks_.push_back(block);
   return first;
 }
 
-uint32_t RecordIndex::recordAt(int64_t position) {
+uint32_t RecordIndex::recordAt(int64_t position, int64_t walked,
+                               int64_t readAheadEnd) {
   const uint32_t known = lookUp(position);
-  return known != kUnreadable ? known : readBlock(position);
+  return known != kUnreadable ? known : readBlock(position, walked, readAheadEnd);
 }
 
 uint32_t RecordIndex::blockOf(uint32_t record) const {
@@ -143,43 +175,57 @@ uint32_t RecordIndex::blockOf(uint32_t record) const {
   return static_cast<uint32_t>(it - blocks_.begin()) - 1;
 }
 
-uint32_t RecordIndex::continuation(uint32_t block) {
+uint32_t RecordIndex::continuation(uint32_t block, int64_t walked,
+                                   int64_t readAheadEnd) {
   if (blocks_[block].next == kNotRead) {
     const Record& last =
         records_[blocks_[block].first + blocks_[block].size - 1];
-    const uint32_t next =
-        recordAt(last.position + kSectorHeaderSize + last.dataSize);
+    const uint32_t next = recordAt(last.position + kSectorHeaderSize + last.dataSize,
+                                   walked, readAheadEnd);
     blocks_[block].next = next;
   }
   return blocks_[block].next;
 }
 
-bool RecordIndex::findSector(int64_t trackStart, uint32_t id, Sector* sector) {
+uint32_t RecordIndex::stopIn(Block& block, uint32_t from, int64_t walked) const {
+  if (from == 0 && block.cachedWalked == walked) return block.cachedStop;
+  // The stop rule fires at local index m when the walk's index there,
+  // walked + m - from, equals the record's sector count - 1.
+  const uint64_t walkKey = static_cast<uint64_t>(walked - from + kStopKeyBias);
+  const uint64_t* const stops = byStop_.data() + block.first;
+  const uint32_t stop = firstWithKey(stops, stops + block.size, walkKey, from);
+  if (from == 0) {
+    block.cachedWalked = walked;
+    block.cachedStop = stop;
+  }
+  return stop;
+}
+
+bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
+                             int64_t readAheadEnd, Sector* sector) {
   keepWithinBudget();
-  uint32_t record = recordAt(trackStart);
+  uint32_t record = recordAt(trackStart, 0, readAheadEnd);
   int64_t walked = 0;  // records the walk has looked at before `record`
   while (record != kUnreadable && walked < kMaxRecordsPerWalk) {
     const uint32_t blockIndex = blockOf(record);
-    const Block& block = blocks_[blockIndex];
+    Block& block = blocks_[blockIndex];
     const uint32_t from = record - block.first;
     // The last local index this walk looks at in this block.
     const uint32_t last = static_cast<uint32_t>(std::min<int64_t>(
         block.size - 1, from + (kMaxRecordsPerWalk - 1 - walked)));
 
-    const auto zero = std::lower_bound(block.zeroCounts.begin(),
-                                       block.zeroCounts.end(), from);
-    const uint32_t firstZero = zero == block.zeroCounts.end() ? kNone : *zero;
-    // The stop rule fires at local index m when the walk's index there,
-    // walked + m - from, equals the record's sector count - 1.
-    const uint64_t walkKey =
-        static_cast<uint64_t>(walked - from + kStopKeyBias);
-    const uint32_t stop =
-        std::min(firstZero, firstWithKey(block.byStop, walkKey, from));
-    const uint32_t match = firstWithKey(block.byId, id, from);
+    const uint32_t* const zeros = zeroCounts_.data();
+    const uint32_t* const zero =
+        std::lower_bound(zeros + block.zeroBegin, zeros + block.zeroEnd, from);
+    const uint32_t firstZero = zero == zeros + block.zeroEnd ? kNone : *zero;
+    const uint32_t stopRecord = stopIn(block, from, walked);
+    const uint32_t stop = std::min(firstZero, stopRecord);
+    const uint64_t* const ids = byId_.data() + block.first;
+    const uint32_t match = firstWithKey(ids, ids + block.size, id, from);
 
     // A record of count 0 ends the walk before its ID is looked at; the stop
     // record's own ID still counts.
-    if (match <= last && match < firstZero && match <= stop) {
+    if (match <= last && match < firstZero && match <= stopRecord) {
       const Record& found = records_[block.first + match];
       sector->dataPosition = found.position + kSectorHeaderSize;
       sector->dataSize = found.dataSize;
@@ -187,16 +233,16 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id, Sector* sector) {
     }
     if (stop <= last || last < block.size - 1) return false;
     walked += block.size - from;
-    record = continuation(blockIndex);
+    record = continuation(blockIndex, walked, readAheadEnd);
   }
   return false;
 }
 
 int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
-                             int32_t maxIds) {
+                             int32_t maxIds, int64_t readAheadEnd) {
   keepWithinBudget();
   if (maxIds <= 0) return 0;
-  uint32_t record = recordAt(trackStart);
+  uint32_t record = recordAt(trackStart, 0, readAheadEnd);
   int32_t stored = 0;
   while (record != kUnreadable && stored < maxIds &&
          stored < kMaxRecordsPerWalk) {
@@ -210,8 +256,9 @@ int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
     if (stopRecord) break;
     const uint32_t blockIndex = blockOf(record);
     const Block& block = blocks_[blockIndex];
-    record = record + 1 < block.first + block.size ? record + 1
-                                                   : continuation(blockIndex);
+    record = record + 1 < block.first + block.size
+                 ? record + 1
+                 : continuation(blockIndex, stored, readAheadEnd);
   }
   return stored;
 }

@@ -12,16 +12,24 @@
 // 65,535 records thus costs a few searches per block, and a record is read
 // from the container once however many walks pass it.
 //
+// Reading ahead into unknown records stops where the walk that asked for
+// them stops (its stop record, a sector count of 0, its record limit) and at
+// the end of the image it started in, so that a benign image's tracks are
+// read once, each as a block of its own.
+//
 // The index only ever holds what the container says; the results of a walk
 // through it are exactly those of a walk over the bytes, as long as the file
-// does not change while it is open. Sector data is not kept: the caller reads
-// it from the stream.
+// does not change while it is open. Its memory is bounded: past
+// kMaxIndexedRecords it is dropped and begun anew, which changes no result,
+// only what is read again.
 #ifndef D88_RECORD_INDEX_H_
 #define D88_RECORD_INDEX_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
+
+#include "file_window.h"
 
 namespace d88 {
 
@@ -38,15 +46,18 @@ class RecordIndex {
     uint16_t dataSize;     // the record's data size field
   };
 
-  // An empty index over no stream.
+  // The most records held before the index is begun anew (about 20 MB).
+  static constexpr size_t kMaxIndexedRecords = size_t{1} << 19;
+
+  // An empty index over no bytes.
   RecordIndex();
 
   RecordIndex(const RecordIndex&) = delete;
   RecordIndex& operator=(const RecordIndex&) = delete;
 
-  // Forgets everything and reads records from `stream` from now on (null for
-  // none). The stream stays owned by the caller.
-  void reset(std::FILE* stream);
+  // Forgets everything and reads records through `window` from now on (null
+  // for none). The window stays owned by the caller.
+  void reset(FileWindow* window);
 
   // Walks the records from `trackStart` and stores in *sector the first one
   // whose C, H, R, N bytes equal `id` (C in the lowest byte). The walk ends
@@ -54,14 +65,18 @@ class RecordIndex {
   // whose index in the walk equals its own sector count - 1, at a record
   // header that cannot be read whole, or after kMaxRecordsPerWalk records.
   // Returns false when it ends without a match; *sector is then untouched.
-  bool findSector(int64_t trackStart, uint32_t id, Sector* sector);
+  // `readAheadEnd` is where reading unknown records ahead stops (the end of
+  // the image the walk starts in); it changes what is read, never a result.
+  bool findSector(int64_t trackStart, uint32_t id, int64_t readAheadEnd,
+                  Sector* sector);
 
   // Walks the records from `trackStart` and stores the IDs (C, H, R, N) of
   // at most `maxIds` of them at `destination`. The walk ends after the record
   // whose index equals its own sector count - 1, at a header that cannot be
   // read whole, or after kMaxRecordsPerWalk records; a sector count of 0 does
   // not end it. Returns the number of IDs stored.
-  int32_t listIds(int64_t trackStart, uint8_t* destination, int32_t maxIds);
+  int32_t listIds(int64_t trackStart, uint8_t* destination, int32_t maxIds,
+                  int64_t readAheadEnd);
 
   // How many times the index has been dropped for its memory budget since
   // the last reset().
@@ -74,46 +89,57 @@ class RecordIndex {
     uint16_t sectorCount;
     uint16_t dataSize;
   };
+  // Records first to first + size - 1 of records_, consecutive in a chain.
+  // byId_ and byStop_ hold the block's sorted entries at the same indices.
   struct Block {
-    uint32_t first;  // index of its first record in records_
-    uint32_t size;   // number of records
+    uint32_t first;
+    uint32_t size;
     // Index in records_ where the chain goes on after the last record:
     // kUnreadable when the header there cannot be read, kNotRead while it has
     // not been looked at.
     uint32_t next;
-    // Sorted (id << 32 | local index) of its records.
-    std::vector<uint64_t> byId;
-    // Sorted (stop key << 32 | local index): the stop key of the record at
-    // local index m is sectorCount - 1 - m + kStopKeyBias, equal to the
-    // walk's offset key exactly where the stop rule fires.
-    std::vector<uint64_t> byStop;
-    // Local indices of records whose sector count is 0, ascending.
-    std::vector<uint32_t> zeroCounts;
+    // Local indices of its records whose sector count is 0, ascending:
+    // zeroCounts_[zeroBegin] to zeroCounts_[zeroEnd - 1].
+    uint32_t zeroBegin;
+    uint32_t zeroEnd;
+    // The last stop found for a walk entering at local index 0 with
+    // `cachedWalked` records behind it (-1: none yet): the walks that share
+    // a start enter every later block alike.
+    int64_t cachedWalked;
+    uint32_t cachedStop;
   };
 
   static constexpr uint32_t kUnreadable = 0xFFFFFFFF;
   static constexpr uint32_t kNotRead = 0xFFFFFFFE;
 
   // Index in records_ of the record at `position`, reading a new block from
-  // the stream when it is not known yet; kUnreadable when no whole header
-  // can be read there.
-  uint32_t recordAt(int64_t position);
+  // the file when it is not known yet, for a walk that has `walked` records
+  // behind it; kUnreadable when no whole header can be read there.
+  uint32_t recordAt(int64_t position, int64_t walked, int64_t readAheadEnd);
   // Reads a block of records starting at `position`, which holds no known
   // record. Returns the index of its first record, or kUnreadable.
-  uint32_t readBlock(int64_t position);
+  uint32_t readBlock(int64_t position, int64_t walked, int64_t readAheadEnd);
   // Index of the record where the chain goes on after block `block`, or
   // kUnreadable.
-  uint32_t continuation(uint32_t block);
+  uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd);
   // The block holding record `record`.
   uint32_t blockOf(uint32_t record) const;
   // Index in records_ of the record at `position`, or kUnreadable.
   uint32_t lookUp(int64_t position) const;
   void insertPosition(uint32_t record);
+  // The first local index from `from` at which a walk with `walked` records
+  // behind local index `from` stops in block `block`, or kNone.
+  uint32_t stopIn(Block& block, uint32_t from, int64_t walked) const;
+  // Makes each array's capacity enough for one more block.
+  void makeRoomForBlock();
   // Drops everything when the index has grown past its memory budget.
   void keepWithinBudget();
 
-  std::FILE* stream_;
+  FileWindow* window_;
   std::vector<Record> records_;
+  std::vector<uint64_t> byId_;    // (id << 32 | local index), sorted per block
+  std::vector<uint64_t> byStop_;  // (stop key << 32 | local index), likewise
+  std::vector<uint32_t> zeroCounts_;
   std::vector<Block> blocks_;
   // Open-addressing table of record index + 1 (0 = empty), hashed by
   // position; at most half full.

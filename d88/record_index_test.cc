@@ -223,15 +223,17 @@ TEST_F(RecordIndexTest, IndexBeyondItsBudgetStillAgrees) {
   // The same walks straight on an index show that the budget was passed.
   std::FILE* const stream = std::fopen(path_.c_str(), "rb");
   ASSERT_NE(stream, nullptr);
+  FileWindow window;
+  window.reset(stream);
   RecordIndex index;
-  index.reset(stream);
+  index.reset(&window);
   RecordIndex::Sector sector;
   for (const auto& [slot, offset] : offsets) {
     const uint32_t run = static_cast<uint32_t>(slot / 4);
-    EXPECT_EQ(index.findSector(offset, run | 7u << 16 | 3u << 24, &sector),
+    EXPECT_EQ(index.findSector(offset, run | 7u << 16 | 3u << 24, INT64_MAX, &sector),
               slot % 4 == 3)
         << slot;
-    EXPECT_FALSE(index.findSector(offset, run | 1u << 16 | 3u << 24, &sector));
+    EXPECT_FALSE(index.findSector(offset, run | 1u << 16 | 3u << 24, INT64_MAX, &sector));
   }
   EXPECT_GT(index.drops(), 0u);
   std::fclose(stream);

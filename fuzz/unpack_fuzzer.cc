@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Fresh buffers for every input, so that a finding does not depend on the
   // inputs run before it; within the input they are shared as in a run.
-  const auto volume = std::make_unique<d88unpack::VolumeBuffers>();
+  const d88unpack::VolumeBuffersPtr volume = d88unpack::newVolumeBuffers();
   if (!d88unpack::runContainer(reader, *volume, identity, sink, sink)) {
     d88fuzz::fail("write failure in a scratch directory");
   }

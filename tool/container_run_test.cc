@@ -38,7 +38,7 @@ class ContainerRunTest : public ::testing::Test {
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
   d88::D88Reader reader_;
-  std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
+  const VolumeBuffersPtr volume_ = newVolumeBuffers();
   std::FILE* messages_ = std::tmpfile();
 };
 

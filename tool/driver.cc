@@ -1,7 +1,6 @@
 #include "tool/driver.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "d88/d88_reader.h"
 #include "tool/container_run.h"
@@ -23,7 +22,11 @@ int runDriver(int argc, const char* const* argv) {
     std::fputs(kOpenFailure, stderr);
     return 1;
   }
-  const auto volume = std::make_unique<VolumeBuffers>();
+  const VolumeBuffersPtr volume = newVolumeBuffers();
+  if (volume == nullptr) {
+    std::fputs(kOutOfMemory, stderr);
+    return 1;
+  }
   return runContainer(reader, *volume, container, stdout, stderr) ? 0 : 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "tool/directory_entry.h"
 #include "tool/file_time.h"
@@ -21,12 +20,12 @@ void reportEntry(std::FILE* messages, const std::string& name,
 
 // Copies one plain file out of the volume into a new file of its name in the
 // current directory. The listing line has been printed up to its line end;
-// this ends it, unless the file cannot be created. `content` is scratch space
-// for the file's bytes, which are written at once. Returns false after
-// reporting a write failure.
+// this ends it, unless the file cannot be created. The file's bytes are
+// gathered as pieces of the disk area and written at once. Returns false
+// after reporting a write failure.
 bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
                  const FileIdentity& container, std::FILE* listing,
-                 std::FILE* messages, std::vector<uint8_t>& content) {
+                 std::FILE* messages) {
   OutputFile out;
   switch (out.create(entry.name, container)) {
     case OutputFile::Created::kCreated:
@@ -40,16 +39,23 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
       std::fputs(kWriteFailure, messages);
       return false;
   }
+  // At most one piece per cluster of the disk, and the last one.
+  std::array<OutputFile::Piece, kLastCluster + 1> pieces;
+  size_t count = 0;
   const auto append = [&](int32_t cluster, int32_t size) {
     const uint8_t* const bytes =
         volume.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
-    content.insert(content.end(), bytes, bytes + size);
+    // Clusters that follow each other on the disk make one piece.
+    if (count > 0 && pieces[count - 1].bytes + pieces[count - 1].size == bytes) {
+      pieces[count - 1].size += static_cast<size_t>(size);
+    } else {
+      pieces[count++] = {bytes, static_cast<size_t>(size)};
+    }
   };
 
   // The size, not the chain, decides how much is written, and nothing is
   // written past it: a chain longer than the size needs is not followed to
   // its end. A negative size gives an empty file.
-  content.clear();
   int32_t remaining = std::max(entry.size, 0);
   int32_t cluster = entry.startCluster;
   std::array<bool, kLastCluster + 1> used{};
@@ -79,7 +85,7 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
     append(cluster, std::min(remaining, available));
     broken = remaining > available;
   }
-  if (!out.write(content.data(), content.size())) {
+  if (!out.write(pieces.data(), count)) {
     std::fputs(kWriteFailure, messages);
     return false;
   }
@@ -100,8 +106,6 @@ bool extractFile(const VolumeBuffers& volume, const DirectoryEntry& entry,
 
 bool listAndExtract(const VolumeBuffers& volume, const FileIdentity& container,
                     std::FILE* listing, std::FILE* messages) {
-  std::vector<uint8_t> content;
-  content.reserve(kDiskAreaSize);
   for (int32_t index = 0; index < kRootEntries; ++index) {
     const uint8_t* const bytes =
         volume.rootDirectory.data() + index * kDirectoryEntrySize;
@@ -120,7 +124,7 @@ bool listAndExtract(const VolumeBuffers& volume, const FileIdentity& container,
       reportEntry(messages, entry.name, kUnsafeName);
       continue;
     }
-    if (!extractFile(volume, entry, container, listing, messages, content)) {
+    if (!extractFile(volume, entry, container, listing, messages)) {
       return false;
     }
   }

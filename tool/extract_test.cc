@@ -59,7 +59,7 @@ class ExtractTest : public ::testing::Test {
 
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
-  std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
+  const VolumeBuffersPtr volume_ = newVolumeBuffers();
   std::FILE* listing_ = std::tmpfile();
   std::FILE* messages_ = std::tmpfile();
 };

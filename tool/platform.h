@@ -34,6 +34,13 @@ void prepareProcess();
 // caller owns the stream.
 std::FILE* openContainer(const char* path, FileIdentity* identity);
 
+// `size` bytes of memory, all zero, with every page already present (one
+// system call, rather than a fault for each page as it is first written).
+// Null when the memory cannot be had. Freed with freeZeroedMemory(memory,
+// size).
+void* allocateZeroedMemory(size_t size);
+void freeZeroedMemory(void* memory, size_t size);
+
 // A file being created for one extracted entry, in the current directory.
 // The destructor closes a file that is still open, ignoring failure.
 class OutputFile {
@@ -55,8 +62,15 @@ class OutputFile {
   // directory at the name, no permission); kCreated otherwise.
   Created create(const std::string& name, const FileIdentity& container);
 
-  // Writes all `size` bytes; false when the system could not write them.
-  bool write(const uint8_t* bytes, size_t size);
+  // Bytes to be written, one after the other.
+  struct Piece {
+    const uint8_t* bytes;
+    size_t size;
+  };
+
+  // Writes the `count` pieces, in order, at once; false when the system
+  // could not write them all.
+  bool write(const Piece* pieces, size_t count);
 
   // Sets the file's modification time to `moment`; false when it cannot be.
   bool setModificationTime(std::time_t moment);

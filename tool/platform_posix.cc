@@ -1,8 +1,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "tool/platform.h"
 
@@ -57,6 +63,21 @@ std::FILE* openContainer(const char* path, FileIdentity* identity) {
   return stream;
 }
 
+void* allocateZeroedMemory(size_t size) {
+#ifdef MAP_POPULATE
+  const int populate = MAP_POPULATE;
+#else
+  const int populate = 0;
+#endif
+  void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+void freeZeroedMemory(void* memory, size_t size) {
+  if (memory != nullptr) munmap(memory, size);
+}
+
 OutputFile::~OutputFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
@@ -75,13 +96,29 @@ OutputFile::Created OutputFile::create(const std::string& name,
   return descriptor_ >= 0 ? Created::kCreated : Created::kFailed;
 }
 
-bool OutputFile::write(const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor_, bytes, size);
+bool OutputFile::write(const Piece* pieces, size_t count) {
+  // One gathering write, repeated from where it stopped if it writes less.
+  std::vector<iovec> vectors;
+  vectors.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (pieces[i].size > 0) {
+      vectors.push_back({const_cast<uint8_t*>(pieces[i].bytes), pieces[i].size});
+    }
+  }
+  size_t next = 0;
+  while (next < vectors.size()) {
+    const int batch =
+        static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
+    const ssize_t written = writev(descriptor_, vectors.data() + next, batch);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
+    // Step over what was written: whole pieces, then part of one.
+    size_t left = static_cast<size_t>(written);
+    while (left > 0 && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
+    if (left > 0) {
+      vectors[next].iov_base = static_cast<uint8_t*>(vectors[next].iov_base) + left;
+      vectors[next].iov_len -= left;
+    }
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace d88unpack {
 
@@ -60,6 +61,16 @@ struct VolumeBuffers {
   RootDirectory rootDirectory{};
   DiskArea diskArea{};
 };
+
+struct FreeVolumeBuffers {
+  void operator()(VolumeBuffers* volume) const;
+};
+using VolumeBuffersPtr = std::unique_ptr<VolumeBuffers, FreeVolumeBuffers>;
+
+// A fresh set of buffers, all zero, as a run starts with. The memory comes
+// zeroed from the system with all its pages present, so that loading a disk
+// costs no page fault per page. Null when the memory cannot be had.
+VolumeBuffersPtr newVolumeBuffers();
 
 }  // namespace d88unpack
 

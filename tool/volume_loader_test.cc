@@ -57,7 +57,7 @@ class LoadVolumeTest : public ::testing::Test {
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
   d88::D88Reader reader_;
-  std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
+  const VolumeBuffersPtr volume_ = newVolumeBuffers();
 };
 
 TEST_F(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {

@@ -14,11 +14,14 @@
 //     reader.readSectors(...);
 //   }
 //
-// A reader is used by one thread at a time; all its operations share one
-// stream position, and each read seeks before it reads. The sector records a
-// walk passes are remembered while the container is open, so that the cost of
-// many walks over the same records stays in proportion to the container's
-// size; sector data always comes from the stream.
+// A reader is used by one thread at a time. While a container is open the
+// reader holds what it has read of it: a few recently read pieces of the file
+// (64 KiB at most; a benign container is read about once, front to back,
+// in pieces of 16 KiB), and the sector records that walks have passed (about
+// 20 MB at most), so that the cost of many walks over the same records stays
+// in proportion to the container's size. Every result is what walking the
+// file's bytes gives, as long as the file does not change while it is open;
+// a file that does may be seen partly as it was.
 #ifndef D88_D88_READER_H_
 #define D88_D88_READER_H_
 
@@ -30,6 +33,7 @@
 
 namespace d88 {
 
+class FileWindow;
 class RecordIndex;
 
 class D88Reader {
@@ -64,10 +68,10 @@ class D88Reader {
   bool open(const char* path);
 
   // As open(path), over a stream that the caller has opened for binary
-  // reading. The reader takes ownership of `stream` in every case: it is
-  // closed at once when the open fails, otherwise at the next open() or the
-  // reader's destruction. A null `stream` fails like a file that cannot be
-  // opened.
+  // reading and not yet read from (the reader turns off its buffering). The
+  // reader takes ownership of `stream` in every case: it is closed at once
+  // when the open fails, otherwise at the next open() or the reader's
+  // destruction. A null `stream` fails like a file that cannot be opened.
   bool openStream(std::FILE* stream);
 
   // Number of images found by the last open(), 0 to kMaxImages.
@@ -139,6 +143,9 @@ class D88Reader {
   // Stores the file position of the first record of track slot `track`;
   // false when the slot refers to no track data of the current image.
   bool trackPosition(int32_t track, int64_t* position) const;
+  // The file position just past the current image, where reading ahead
+  // stops.
+  int64_t imageEnd() const;
 
   std::FILE* stream_;
   int32_t selectedIndex_;
@@ -151,6 +158,8 @@ class D88Reader {
   int32_t trackOffsets_[kTrackSlots];
   int32_t mediaType_;
   char name_[kNameSize + 1];
+  // The container's bytes as read, in a few large pieces.
+  std::unique_ptr<FileWindow> window_;
   // The sector records walked so far in this container.
   std::unique_ptr<RecordIndex> index_;
 };

@@ -1,0 +1,76 @@
+#include "file_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "stream_io.h"
+
+namespace d88 {
+
+void FileWindow::reset(std::FILE* stream) {
+  stream_ = stream;
+  streamAt_ = -1;
+  for (Piece& piece : pieces_) piece.number = -1;
+  lastPiece_ = 0;
+}
+
+const FileWindow::Piece& FileWindow::piece(int64_t number) {
+  ++clock_;
+  if (lastPiece_ < pieces_.size() && pieces_[lastPiece_].number == number) {
+    pieces_[lastPiece_].lastUse = clock_;
+    return pieces_[lastPiece_];
+  }
+  size_t chosen = pieces_.size();
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    if (pieces_[i].number == number) {
+      pieces_[i].lastUse = clock_;
+      lastPiece_ = i;
+      return pieces_[i];
+    }
+  }
+  if (pieces_.size() < kPieces) {
+    pieces_.emplace_back();
+    // Not zeroed: only what a read has stored is ever copied out.
+    pieces_.back().bytes.reset(new uint8_t[kPieceSize]);
+  } else {
+    chosen = 0;
+    for (size_t i = 1; i < pieces_.size(); ++i) {
+      if (pieces_[i].lastUse < pieces_[chosen].lastUse) chosen = i;
+    }
+  }
+  Piece& fresh = pieces_[chosen];
+  fresh.number = number;
+  fresh.lastUse = clock_;
+  fresh.size = 0;
+  const int64_t start = number * static_cast<int64_t>(kPieceSize);
+  if (streamAt_ == start || seekTo(stream_, start)) {
+    fresh.size = std::fread(fresh.bytes.get(), 1, kPieceSize, stream_);
+  }
+  // A full read leaves the stream where the next piece starts, so reading
+  // the file front to back costs no seek; after anything else the position
+  // is not relied on.
+  streamAt_ = fresh.size == kPieceSize ? start + static_cast<int64_t>(kPieceSize) : -1;
+  std::clearerr(stream_);
+  lastPiece_ = chosen;
+  return fresh;
+}
+
+size_t FileWindow::read(int64_t position, uint8_t* destination, size_t size) {
+  if (stream_ == nullptr || position < 0) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const int64_t at = position + static_cast<int64_t>(done);
+    const int64_t number = at / static_cast<int64_t>(kPieceSize);
+    const size_t offset = static_cast<size_t>(at % static_cast<int64_t>(kPieceSize));
+    const Piece& held = piece(number);
+    if (offset >= held.size) break;
+    const size_t chunk = std::min(size - done, held.size - offset);
+    std::memcpy(destination + done, held.bytes.get() + offset, chunk);
+    done += chunk;
+    // A piece shorter than its size is the end of what the file holds.
+    if (held.size < kPieceSize) break;
+  }
+  return done;
+}
+
+}  // namespace d88

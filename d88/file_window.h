@@ -1,0 +1,62 @@
+// The container's bytes as the reader sees them: read from the file in large
+// aligned pieces, of which the most recently used few are kept in memory, so
+// that walking records and reading sectors cost no system call per record and
+// a benign container is read about once, front to back.
+//
+// What is held is what the file held when it was read: a file that changes
+// while it is open may be seen partly as it was.
+#ifndef D88_FILE_WINDOW_H_
+#define D88_FILE_WINDOW_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace d88 {
+
+class FileWindow {
+ public:
+  // Bytes of one piece, and how many pieces are kept (64 KiB in all): the
+  // tool walks an image's tracks in order, so a benign image needs two at a
+  // time, and records a walk has passed are kept by the record index.
+  static constexpr size_t kPieceSize = size_t{1} << 14;
+  static constexpr size_t kPieces = 4;
+
+  FileWindow() = default;
+  FileWindow(const FileWindow&) = delete;
+  FileWindow& operator=(const FileWindow&) = delete;
+
+  // Forgets every piece and reads from `stream` from now on (null for none).
+  // The stream stays owned by the caller; its position is the window's to
+  // move.
+  void reset(std::FILE* stream);
+
+  // Copies the bytes at file positions [position, position + size) into
+  // `destination` and returns how many were copied: all of them, or fewer
+  // where the file ends (or cannot be read) before. 0 for a negative
+  // position or with no stream.
+  size_t read(int64_t position, uint8_t* destination, size_t size);
+
+ private:
+  struct Piece {
+    int64_t number = -1;  // position / kPieceSize; -1 while unused
+    uint64_t lastUse = 0;
+    size_t size = 0;  // bytes the file held there (a full piece but at the end)
+    std::unique_ptr<uint8_t[]> bytes;
+  };
+
+  // The piece `number`, read from the file when it is not held.
+  const Piece& piece(int64_t number);
+
+  std::FILE* stream_ = nullptr;
+  int64_t streamAt_ = -1;  // the stream's position when known, else -1
+  std::vector<Piece> pieces_;
+  uint64_t clock_ = 0;
+  size_t lastPiece_ = 0;  // index in pieces_ of the piece used last
+};
+
+}  // namespace d88
+
+#endif  // D88_FILE_WINDOW_H_
