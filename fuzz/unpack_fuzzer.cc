@@ -1,10 +1,12 @@
 // Fuzz target for a whole run: the input is a container, placed inside the
 // working directory as "input.d88" (so that an entry of that name tries to
 // write over it), and the run goes through runContainer as the program's
-// does. Afterwards nothing may have appeared beside the working directory,
-// the container must be unchanged, and everything else in the working
-// directory must be a regular file no longer than the largest size that
-// the images list for its name. The files are removed after each input.
+// does, with options drawn from the input's last byte (optionsFrom), so that
+// every mode is fuzzed. Afterwards nothing may have appeared beside the
+// working directory, the container must be unchanged, and everything else
+// in the working directory must be a regular file no longer than the largest
+// size that the images list for its name (inside an "NN" directory under
+// -s). The files are removed after each input.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "testing/reference_reader.h"
 #include "tool/container_run.h"
 #include "tool/directory_entry.h"
+#include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/volume.h"
 
@@ -72,7 +75,52 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container) {
   return sizes;
 }
 
-void checkDirectories(const d88test::Bytes& container) {
+// The options that the last byte of the input names: bits 0-1 the mode (run,
+// -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
+// 6 -v (not with -p).
+d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
+  d88unpack::Options options;
+  const uint8_t bits = size > 0 ? data[size - 1] : 0;
+  options.mode = static_cast<d88unpack::Mode>(bits & 3);
+  if (options.mode == d88unpack::Mode::kExtract) {
+    options.split = (bits & 4) != 0;
+    options.noReplace = (bits & 8) != 0;
+  }
+  if (bits & 16) d88unpack::parseImageList("2,4-70", &options.images);
+  if (bits & 32) options.names = {"*.TXT", "?*", "A*"};
+  options.verbose = (bits & 64) != 0 && options.mode != d88unpack::Mode::kPipe;
+  return options;
+}
+
+bool isSplitDirectoryName(const std::string& name) {
+  return name.size() == 2 && name[0] >= '0' && name[0] <= '9' && name[1] >= '0' &&
+         name[1] <= '9';
+}
+
+// Every file below `directory` is one that some image lists, no longer than
+// its largest listed size; under -s, directories "NN" hold the files.
+void checkFiles(const fs::path& directory, const std::map<std::string, int64_t>& sizes,
+                bool split) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name == kInputName && directory == workDirectory()) continue;
+    if (split && directory == workDirectory() && entry.is_directory() &&
+        !entry.is_symlink() && isSplitDirectoryName(name)) {
+      checkFiles(entry.path(), sizes, false);
+      continue;
+    }
+    if (entry.is_symlink() || !entry.is_regular_file()) {
+      d88fuzz::fail("made something that is not a file: " + name);
+    }
+    const auto listed = sizes.find(name);
+    if (listed == sizes.end()) d88fuzz::fail("made a file no image lists: " + name);
+    if (static_cast<int64_t>(entry.file_size()) > listed->second) {
+      d88fuzz::fail("file longer than its size: " + name);
+    }
+  }
+}
+
+void checkDirectories(const d88test::Bytes& container, const d88unpack::Options& options) {
   for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
     const std::string name = entry.path().filename().string();
     if (name != "work") d88fuzz::fail("wrote outside: " + name);
@@ -80,17 +128,13 @@ void checkDirectories(const d88test::Bytes& container) {
   if (d88test::readFile((workDirectory() / kInputName).string()) != container) {
     d88fuzz::fail("the container was written over");
   }
-  const std::map<std::string, int64_t> sizes = listedSizes(container);
-  for (const auto& entry : fs::directory_iterator(workDirectory())) {
-    const std::string name = entry.path().filename().string();
-    if (name == kInputName) continue;
-    if (!entry.is_regular_file()) d88fuzz::fail("made something that is not a file");
-    const auto listed = sizes.find(name);
-    if (listed == sizes.end()) d88fuzz::fail("made a file no image lists: " + name);
-    if (static_cast<int64_t>(entry.file_size()) > listed->second) {
-      d88fuzz::fail("file longer than its size: " + name);
+  if (options.mode != d88unpack::Mode::kExtract) {
+    // Only the run creates anything.
+    for (const auto& entry : fs::directory_iterator(workDirectory())) {
+      if (entry.path().filename() != kInputName) d88fuzz::fail("created in a mode that does not");
     }
   }
+  checkFiles(workDirectory(), listedSizes(container), options.split);
 }
 
 }  // namespace
@@ -108,11 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Fresh buffers for every input, so that a finding does not depend on the
   // inputs run before it; within the input they are shared as in a run.
   const d88unpack::VolumeBuffersPtr volume = d88unpack::newVolumeBuffers();
-  if (!d88unpack::runContainer(reader, *volume, identity, sink, sink)) {
+  const d88unpack::Options options = optionsFrom(data, size);
+  if (d88unpack::runContainer(reader, *volume, options, identity, sink, sink) == 1) {
     d88fuzz::fail("write failure in a scratch directory");
   }
   reader.open(nullptr);
-  checkDirectories(d88test::Bytes(data, data + size));
+  checkDirectories(d88test::Bytes(data, data + size), options);
   for (const auto& entry : fs::directory_iterator(workDirectory())) {
     fs::remove_all(entry.path());
   }

@@ -1,28 +1,39 @@
-// One run of the tool over an open container: every image, in file order.
+// One run of the tool over an open container, in the mode its options name.
 #ifndef TOOL_CONTAINER_RUN_H_
 #define TOOL_CONTAINER_RUN_H_
 
 #include <cstdio>
 
 #include "d88/d88_reader.h"
+#include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/volume.h"
 
 namespace d88unpack {
 
-// For every image of the container open in `reader`, in file order: selects
-// it, sets the sector range of the geometry, loads its volume into `volume`
-// and lists and extracts it (listAndExtract). `volume` is zero at the start
-// of a run and carries over from image to image; `container` is the identity
-// of the container's file, which is never written over.
+// Runs `options` over the container open in `reader`: for every image in
+// file order, up to the last one selected, selects it, sets the sector range
+// of the geometry and loads its volume into `volume`. Images that are not
+// selected are loaded too, so that what carries over from image to image
+// (`volume` is zero at the start of a run and never cleared) is what a run
+// of every image carries. For each selected image, prints its -v line to
+// `listing` when asked, then walks its root directory (walkRootDirectory),
+// handing every selected entry to the output of the mode: files created
+// (extract.h), listing only (list_output.h), damage reported
+// (test_output.h), bytes to `listing` (pipe_output.h). `container` is the
+// identity of the container's file, which is never written over.
 //
-// Returns false after a write failure, which ends the run at once, and when
-// the listing could not be written in full to `listing` (found after the last
-// image, so every file has been extracted); the write-failure message has
-// then been printed on `messages`. Returns true otherwise.
-bool runContainer(d88::D88Reader& reader, VolumeBuffers& volume,
-                  const FileIdentity& container, std::FILE* listing,
-                  std::FILE* messages);
+// After the last image, reports on `messages` every image number asked for
+// past the last image and every NAME that matched no entry; then makes sure
+// the listing has been written in full.
+//
+// Returns the exit status: 1 after a failure that ends the run at once (a
+// file or directory that cannot be made or written) and when the listing
+// could not be written in full (found at the end, so every file has been
+// made), the message printed; otherwise 2 when something asked for was not
+// there or the test found damage; 0 otherwise.
+int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& options,
+                 const FileIdentity& container, std::FILE* listing, std::FILE* messages);
 
 }  // namespace d88unpack
 

@@ -31,7 +31,7 @@ class ContainerRunTest : public ::testing::Test {
   bool run(const Bytes& bytes, std::FILE* listing) {
     d88test::writeFile(input_.file("input.d88"), bytes);
     EXPECT_TRUE(reader_.open(input_.file("input.d88").c_str()));
-    return runContainer(reader_, *volume_, FileIdentity{}, listing, messages_);
+    return runContainer(reader_, *volume_, Options(), FileIdentity{}, listing, messages_) == 0;
   }
 
   d88test::TempDir input_;

@@ -5,20 +5,67 @@
 #include "d88/d88_reader.h"
 #include "tool/container_run.h"
 #include "tool/messages.h"
+#include "tool/options.h"
 #include "tool/platform.h"
+
+#ifndef D88UNPACK_VERSION
+#error "the build defines D88UNPACK_VERSION"
+#endif
 
 namespace d88unpack {
 
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: d88unpack [OPTIONS] CONTAINER [NAME...]\n"
+    "Lists and extracts the files of every disk image in a D88 container.\n"
+    "\n"
+    "  (no mode)  list every entry and create its file in the output directory\n"
+    "  -l         list only; create nothing\n"
+    "  -t         test: list, read every file as a run would, report damage\n"
+    "  -p         write the files' bytes to standard output; no listing\n"
+    "  -d DIR     create files in DIR (made with its parents if missing)\n"
+    "  -s         put image NN's files in the subdirectory NN (01, 02, ...)\n"
+    "  -n         never replace what exists at an output name\n"
+    "  -i LIST    only the images in LIST, numbered from 1: 2 or 1,3-5\n"
+    "  -v         before each image's entries, a line naming the image\n"
+    "  -h, --help     show this help\n"
+    "  -V, --version  show the version\n"
+    "  --         end of options\n"
+    "\n"
+    "NAMEs select entries by their 8.3 name, with * and ? as wildcards, in any\n"
+    "letter case. -d, -s and -n go with the run only; -v not with -p.\n"
+    "Exit status: 0 done, 1 usage, open or write failure, 2 something asked for\n"
+    "was not there, or -t found damage.\n";
+
+}  // namespace
+
 int runDriver(int argc, const char* const* argv) {
   prepareProcess();
-  if (argc != 2) {
-    const char* invokedAs = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
-    std::fprintf(stderr, kUsageFormat, invokedAs);
-    return 1;
+  const char* const invokedAs = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
+  const CommandLine commandLine = parseCommandLine(argc, argv);
+  switch (commandLine.command) {
+    case Command::kNoArgument:
+      std::fprintf(stderr, kUsageFormat, invokedAs);
+      return 1;
+    case Command::kUsageError:
+      std::fputs(commandLine.error.c_str(), stderr);
+      std::fprintf(stderr, kSynopsisFormat, invokedAs);
+      std::fprintf(stderr, kSeeHelp, invokedAs);
+      return 1;
+    case Command::kHelp:
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case Command::kVersion:
+      std::fputs("d88unpack " D88UNPACK_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case Command::kRun:
+      break;
   }
+  const Options& options = commandLine.options;
   FileIdentity container;
   d88::D88Reader reader;
-  if (!reader.openStream(openContainer(argv[1], &container))) {
+  if (!reader.openStream(openContainer(options.container.c_str(), &container))) {
     std::fputs(kOpenFailure, stderr);
     return 1;
   }
@@ -27,7 +74,7 @@ int runDriver(int argc, const char* const* argv) {
     std::fputs(kOutOfMemory, stderr);
     return 1;
   }
-  return runContainer(reader, *volume, container, stdout, stderr) ? 0 : 1;
+  return runContainer(reader, *volume, options, container, stdout, stderr);
 }
 
 }  // namespace d88unpack

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
@@ -24,15 +25,12 @@ namespace {
 using d88test::runTool;
 using d88test::TempDir;
 
-TEST(DriverTest, WrongArgumentCountPrintsUsageWithTheInvocationName) {
+TEST(DriverTest, NoArgumentPrintsUsageWithTheInvocationName) {
   const TempDir work;
-  for (const auto& argv : std::vector<std::vector<std::string>>{
-           {"./my-unpack"}, {"unpack", "a.d88", "b.d88"}}) {
-    const d88test::ToolRun run = runTool(argv, work.path().string());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Usage: " + argv[0] + " [d88file]\n");
-  }
+  const d88test::ToolRun run = runTool({"./my-unpack"}, work.path().string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Usage: ./my-unpack [d88file]\n");
   EXPECT_TRUE(work.entries().empty());
 }
 
@@ -447,6 +445,257 @@ TEST_F(EndToEndTest, AContainerThatCannotBeReadByPositionDoesNotOpen) {
     EXPECT_EQ(run.err, openFailure) << c.what;
   }
   EXPECT_TRUE(workEntries().empty());
+}
+
+// The command line as a user gives it: every option alone and the useful
+// combinations, with the listing, messages, status and every file under the
+// working directory compared.
+class CommandLineTest : public EndToEndTest {
+ protected:
+  // Every file under the working directory by its relative path, every
+  // directory as its path with a "/" and no bytes, and every symbolic link
+  // as "-> " and its target.
+  std::map<std::string, std::string> tree() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work_)) {
+      const std::string path = std::filesystem::relative(e.path(), work_).string();
+      if (e.is_symlink()) {
+        files[path] = "-> " + std::filesystem::read_symlink(e.path()).string();
+      } else if (e.is_directory()) {
+        files[path + "/"] = "";
+      } else {
+        const Bytes bytes = *d88test::readFile(e.path().string());
+        files[path] = std::string(bytes.begin(), bytes.end());
+      }
+    }
+    return files;
+  }
+};
+
+// "NAME: " and then a message.
+std::string report(const std::string& name, const char* message) { return name + ": " + message; }
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Two images that share a name, as the sample does.
+Bytes twoImages() {
+  FatVolume one;
+  one.setEntry(0, d88test::directoryEntry("DISK", "ONE", 0x08, 0, 0));
+  one.addFile("ALPHA", "TXT", text("alpha"));
+  one.addFile("COMMON", "TXT", text("first"));
+  FatVolume two;
+  two.addFile("COMMON", "TXT", text("second"));
+  two.addFile("BETA", "BIN", text("bb"));
+  d88test::Image second = two.image("TWO");
+  second.mediaType = 0x10;
+  return d88test::buildContainer({one.image("ONE"), second});
+}
+
+const char kLabel[] = "DISK.ONE            0 1980/00/00 00:00:00 V    \n";
+const char kAlpha[] = "ALPHA.TXT           5 1980/00/00 00:00:00 A    \n";
+const char kFirst[] = "COMMON.TXT          5 1980/00/00 00:00:00 A    \n";
+const char kSecond[] = "COMMON.TXT          6 1980/00/00 00:00:00 A    \n";
+const char kBeta[] = "BETA.BIN            2 1980/00/00 00:00:00 A    \n";
+
+TEST_F(CommandLineTest, OptionsAloneAndTogether) {
+  const std::string all = std::string(kLabel) + kAlpha + kFirst + kSecond + kBeta;
+  const std::map<std::string, std::string> none;
+  const std::map<std::string, std::string> plain = {
+      {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
+  const std::string usage =
+      "Usage: d88unpack [-l|-t|-p] [-v] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER "
+      "[NAME...]\n" +
+      formatted(kSeeHelp, "d88unpack");
+  const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
+  const std::string image2 = formatted(kImageLineFormat, 2, "TWO", "2DD");
+  const struct {
+    std::vector<std::string> arguments;  // "C" stands for the container
+    // Prepares the working directory before the run.
+    std::function<void(const std::filesystem::path&)> before;
+    int status;
+    std::string out;
+    std::string err;
+    std::map<std::string, std::string> files;
+  } cases[] = {
+      {{"C"}, nullptr, 0, all, "", plain},
+      {{"-l", "C"}, nullptr, 0, all, "", none},
+      {{"C", "-l", "-v"}, nullptr, 0, image1 + kLabel + kAlpha + kFirst + image2 + kSecond + kBeta,
+       "", none},
+      {{"-t", "C"}, nullptr, 0, all, "", none},
+      {{"-p", "C"}, nullptr, 0, "alphafirstsecondbb", "", none},
+      {{"-p", "C", "common.*"}, nullptr, 0, "firstsecond", "", none},
+      {{"-d", "out/deep", "C"}, nullptr, 0, all, "",
+       {{"out/", ""}, {"out/deep/", ""}, {"out/deep/ALPHA.TXT", "alpha"},
+        {"out/deep/COMMON.TXT", "second"}, {"out/deep/BETA.BIN", "bb"}}},
+      {{"-s", "C"}, nullptr, 0, all, "",
+       {{"01/", ""}, {"01/ALPHA.TXT", "alpha"}, {"01/COMMON.TXT", "first"}, {"02/", ""},
+        {"02/COMMON.TXT", "second"}, {"02/BETA.BIN", "bb"}}},
+      // A link where an image's directory goes is replaced, never followed.
+      {{"-s", "-dout", "-i2", "C"},
+       [](const std::filesystem::path& work) {
+         std::filesystem::create_directories(work / "elsewhere");
+         std::filesystem::create_directories(work / "out");
+         std::filesystem::create_directory_symlink("../elsewhere", work / "out/02");
+       },
+       0, std::string(kSecond) + kBeta, "",
+       {{"elsewhere/", ""}, {"out/", ""}, {"out/02/", ""}, {"out/02/COMMON.TXT", "second"},
+        {"out/02/BETA.BIN", "bb"}}},
+      {{"-i", "2", "C"}, nullptr, 0, std::string(kSecond) + kBeta, "",
+       {{"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}}},
+      {{"-l", "-i", "2,4-6", "C"}, nullptr, 2, std::string(kSecond) + kBeta,
+       formatted(kNoSuchImage, "4-6"), none},
+      {{"-l", "-i", "1-3", "C"}, nullptr, 2, all, formatted(kNoSuchImage, "3"), none},
+      {{"C", "*.txt", "nothing*"}, nullptr, 2, std::string(kAlpha) + kFirst + kSecond,
+       formatted(kNoMatch, "nothing*"), {{"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}}},
+      {{"-n", "C"},
+       [](const std::filesystem::path& work) {
+         d88test::writeFile((work / "COMMON.TXT").string(), text("mine"));
+       },
+       0, all, report("COMMON.TXT", kKept) + report("COMMON.TXT", kKept),
+       {{"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "mine"}, {"BETA.BIN", "bb"}}},
+      {{"-n", "C", "ALPHA.TXT"},
+       [](const std::filesystem::path& work) {
+         std::filesystem::create_directory_symlink("nowhere", work / "ALPHA.TXT");
+       },
+       0, kAlpha, report("ALPHA.TXT", kKept), {{"ALPHA.TXT", "-> nowhere"}}},
+      // A container whose name starts with '-' follows "--".
+      {{"--", "-c.d88", "BETA.BIN"},
+       [](const std::filesystem::path& work) {
+         d88test::writeFile((work / "-c.d88").string(), twoImages());
+       },
+       0, kBeta, "", {{"-c.d88", asText(twoImages())}, {"BETA.BIN", "bb"}}},
+      {{"-V"}, nullptr, 0, "d88unpack 1.0.0\n", "", none},
+      {{"-l", "-p", "C"}, nullptr, 1, "", formatted(kConflict, "-l", "-p") + usage, none},
+      {{"-t", "-p", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-p") + usage, none},
+      {{"-l", "-d", "out", "C"}, nullptr, 1, "", formatted(kConflict, "-l", "-d") + usage, none},
+      {{"-t", "-s", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-s") + usage, none},
+      {{"-p", "-v", "C"}, nullptr, 1, "", formatted(kConflict, "-p", "-v") + usage, none},
+      {{"-x", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-x") + usage, none},
+      {{"C", "-d"}, nullptr, 1, "", formatted(kMissingValue, "-d") + usage, none},
+      {{"-i", "0", "C"}, nullptr, 1, "", formatted(kBadImageList, "0") + usage, none},
+      {{"-l"}, nullptr, 1, "", kNoContainer + usage, none},
+      // The output directory cannot be made: a file is in the way.
+      {{"-d", "taken/sub", "C"},
+       [](const std::filesystem::path& work) {
+         d88test::writeFile((work / "taken").string(), text("file"));
+       },
+       1, "", formatted(kDirectoryFailure, "taken/sub"), {{"taken", "file"}}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(work_);
+    std::filesystem::create_directory(work_);
+    if (c.before) c.before(work_);
+    d88test::writeFile(input_, twoImages());
+    std::vector<std::string> argv = {"d88unpack"};
+    std::string line;
+    for (const std::string& argument : c.arguments) {
+      argv.push_back(argument == "C" ? input_ : argument);
+      line += " " + argument;
+    }
+    const d88test::ToolRun run = runTool(argv, work_.string());
+    EXPECT_EQ(run.status, c.status) << line;
+    EXPECT_EQ(run.out, c.out) << line;
+    EXPECT_EQ(run.err, c.err) << line;
+    EXPECT_EQ(tree(), c.files) << line;
+    expectNothingOutside();
+  }
+}
+
+TEST_F(CommandLineTest, HelpIsShortAsciiOnStandardOutput) {
+  for (const char* option : {"-h", "--help"}) {
+    const d88test::ToolRun run = runTool({"d88unpack", option, "-l", "-p"}, work_.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage: d88unpack [OPTIONS] CONTAINER [NAME...]\n", 0), 0u);
+    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 30);
+    EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(),
+                            [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7F); }));
+  }
+}
+
+// -t judges the disk: every sector a file, the FAT or the directory needs
+// that the image does not deliver, broken chains, and no image at all.
+TEST_F(CommandLineTest, TestReportsDamage) {
+  const auto withoutRecord = [](d88test::Image image, int track, int record) {
+    std::vector<d88test::SectorRecord>& records = image.tracks[track];
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const d88test::SectorRecord& r) { return r.r == record; }),
+                  records.end());
+    return image;
+  };
+  // Cluster c is track (c - 2) / 5, record (c - 2) % 5 + 1.
+  FatVolume volume;
+  volume.storeFile({27, 28}, Bytes(2000, 0x55));  // track 5, records 1 and 2
+  volume.setEntry(0, d88test::directoryEntry("DATA", "BIN", 0x20, 27, 2000));
+  volume.storeFile({34}, text("late"));  // track 6, record 3
+  volume.setEntry(1, d88test::directoryEntry("LATE", "TXT", 0x20, 34, 4));
+  volume.setEntry(2, d88test::directoryEntry("..", "", 0x20, 34, 4));
+  const std::string listing =
+      "DATA.BIN         2000 1980/00/00 00:00:00 A    \n"
+      "LATE.TXT            4 1980/00/00 00:00:00 A    \n"
+      "..                  4 1980/00/00 00:00:00 A    \n";
+  const std::string unsafe = report("..", kUnsafeName);
+  FatVolume brokenVolume;
+  brokenVolume.setEntry(0, d88test::directoryEntry("LOOP", "", 0x20, 20, 3000));
+  brokenVolume.setFat(20, 21);
+  brokenVolume.setFat(21, 20);
+  // A file whose chain starts on track 0, which a run never loads.
+  brokenVolume.setEntry(1, d88test::directoryEntry("ZERO", "", 0x20, 3, 10));
+  brokenVolume.setFat(3, 0xFFF);
+
+  const struct {
+    std::string what;
+    Bytes container;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"sound", d88test::buildImage(volume.image()), listing, unsafe},
+      {"a data track missing", d88test::buildImage(withoutRecord(
+                                   withoutRecord(volume.image(), 5, 1), 5, 2)),
+       listing,
+       formatted(kUnreadSector, "DATA.BIN", 1, 5, 1) +
+           formatted(kUnreadSector, "DATA.BIN", 1, 5, 2) + unsafe},
+      {"a track whose load stops early", d88test::buildImage(withoutRecord(volume.image(), 6, 2)),
+       listing, formatted(kUnreadSector, "LATE.TXT", 1, 6, 3) + unsafe},
+      {"a directory sector missing", d88test::buildImage(withoutRecord(volume.image(), 1, 4)),
+       listing,
+       formatted(kUnreadSector, kDirectoryLabel, 1, 1, 4) +
+           formatted(kUnreadSector, kDirectoryLabel, 1, 1, 5) + unsafe},
+      // The FAT then reads as zeros: DATA.BIN's chain leads to cluster 0.
+      {"the FAT missing", d88test::buildImage(withoutRecord(volume.image(), 1, 2)), listing,
+       formatted(kUnreadSector, "FAT", 1, 1, 2) + report("DATA.BIN", kBrokenChain) + unsafe},
+      {"a broken chain and track 0", d88test::buildImage(brokenVolume.image()),
+       "LOOP             3000 1980/00/00 00:00:00 A    \n"
+       "ZERO               10 1980/00/00 00:00:00 A    \n",
+       report("LOOP", kBrokenChain) + formatted(kUnreadSector, "ZERO", 1, 0, 2)},
+      {"no image", text("not a container"), "", kNoImage},
+  };
+  for (const auto& c : cases) {
+    d88test::writeFile(input_, c.container);
+    const d88test::ToolRun run = runTool({"d88unpack", "-t", input_}, work_.string());
+    EXPECT_EQ(run.status, c.what == "sound" ? 0 : 2) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_TRUE(workEntries().empty()) << c.what;
+  }
+}
+
+TEST_F(CommandLineTest, TheSamplesTwoCommonFilesAreBothKeptWithSplit) {
+  const d88test::ToolRun run = runTool(
+      {"d88unpack", "-s", "-d", "out", std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88"},
+      work_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::map<std::string, std::string> files = tree();
+  EXPECT_EQ(files.at("out/01/COMMON.TXT").size(), 31u);
+  EXPECT_EQ(files.at("out/02/COMMON.TXT").size(), 52u);
 }
 
 }  // namespace

@@ -1,27 +1,56 @@
-// Listing the root directory of a loaded volume and extracting its files.
+// The run: every selected entry listed, every plain file created.
 #ifndef TOOL_EXTRACT_H_
 #define TOOL_EXTRACT_H_
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "tool/entry_output.h"
+#include "tool/options.h"
 #include "tool/platform.h"
-#include "tool/volume.h"
 
 namespace d88unpack {
 
-// Walks the root directory of the loaded volume: prints a listing line for
-// every entry in use to `listing` and writes every plain file into the current
-// working directory under its 8.3 name, following its cluster chain. Whatever
-// is at an output name and is not a directory is replaced by a new file,
-// never written through (OutputFile::create). Damaged entries (an unsafe
-// name, an output name that is the container `container` itself, a broken
-// chain) are reported on `messages` and the walk goes on.
+// Prints a listing line for every entry to `listing` and writes every plain
+// file into the output directory under its 8.3 name, following its cluster
+// chain (file_chain.h). The output directory is the current one, or the
+// options' -d directory, created by start(); with -s, image NN's files go
+// into its subdirectory "NN", made when its first file is. Whatever is at an
+// output name and is not a directory is replaced by a new file, never
+// written through (OutputFile::create); with -n it is left as it is and the
+// entry reported. Damaged entries (an unsafe name, an output name that is
+// the container `container` itself, a broken chain) are reported on
+// `messages` and the walk goes on.
 //
-// Returns false after a file could not be created, written or closed; the
-// write-failure message has then been printed on `messages` and the walk has
-// stopped. Returns true otherwise.
-bool listAndExtract(const VolumeBuffers& volume, const FileIdentity& container,
-                    std::FILE* listing, std::FILE* messages);
+// A file that cannot be created, written or closed, and a directory that
+// cannot be made, end the run: the message is printed and entry() or
+// start() returns false. The streams stay owned by the caller.
+class ExtractOutput : public EntryOutput {
+ public:
+  ExtractOutput(const Options& options, const FileIdentity& container, std::FILE* listing,
+                std::FILE* messages);
+
+  bool start() override;
+  bool beginImage(int32_t number, const LoadedSectors& loaded) override;
+  bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
+
+ private:
+  // The directory this image's files go into; null after reporting that it
+  // cannot be made.
+  const OutputDirectory* imageDirectory();
+  bool extractFile(const OutputDirectory& directory, const VolumeBuffers& volume,
+                   const DirectoryEntry& entry);
+
+  const Options& options_;
+  const FileIdentity container_;
+  std::FILE* const listing_;
+  std::FILE* const messages_;
+  OutputDirectory output_;
+  int32_t image_ = 0;
+  // The "NN" directory of the current image under -s, once it is made.
+  std::unique_ptr<OutputDirectory> split_;
+};
 
 }  // namespace d88unpack
 

@@ -1,5 +1,5 @@
-// listAndExtract on volumes put together in memory, run in a temporary
-// working directory.
+// The run's output (ExtractOutput) over root directories put together in
+// memory, in a temporary working directory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "testing/file_size_limit.h"
 #include "testing/stream_contents.h"
 #include "testing/temp_dir.h"
+#include "tool/directory_walk.h"
 #include "tool/extract.h"
 #include "tool/messages.h"
 
@@ -50,13 +51,19 @@ class ExtractTest : public ::testing::Test {
     std::copy(entry.begin(), entry.end(),
               volume_->rootDirectory.begin() + index * 32);
   }
-  bool run() { return listAndExtract(*volume_, FileIdentity{}, listing_, messages_); }
+  // Walks the directory as a run of one image does.
+  bool run() {
+    ExtractOutput output(options_, FileIdentity{}, listing_, messages_);
+    return output.start() && output.beginImage(1, LoadedSectors()) &&
+           walkRootDirectory(*volume_, {}, nullptr, output);
+  }
   std::string listing() { return streamContents(listing_); }
   std::string messages() { return streamContents(messages_); }
   std::optional<Bytes> file(const std::string& fileName) {
     return d88test::readFile(work_.file(fileName));
   }
 
+  Options options_;
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
   const VolumeBuffersPtr volume_ = newVolumeBuffers();

@@ -5,8 +5,14 @@
 
 namespace d88unpack {
 
-// "Usage: %s [d88file]", with the invocation name for %s.
+// "Usage: %s [d88file]", with the invocation name for %s: the text for a
+// command line with no argument at all.
 constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
+
+// The synopsis that follows the line saying what is wrong with a command
+// line.
+constexpr char kSynopsisFormat[] =
+    "Usage: %s [-l|-t|-p] [-v] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER [NAME...]\n";
 
 // "The file cannot be opened."
 constexpr char kOpenFailure[] =
@@ -32,6 +38,62 @@ constexpr char kBrokenChain[] =
 constexpr char kOutOfMemory[] =
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9"
     "\x82\xF1\n";
+
+// "OPTION: unknown option." Follows the option as given; a usage error.
+constexpr char kUnknownOption[] =
+    "%s: \x95\x73\x96\xBE\x82\xC8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xC5\x82\xB7\n";
+
+// "OPTION: the option needs a value." A usage error.
+constexpr char kMissingValue[] =
+    "%s: \x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xCC\x92\x6C\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "LIST: the image numbers are not valid." Follows the value of -i; a usage error.
+constexpr char kBadImageList[] =
+    "%s: \x83\x43\x83\x81\x81\x5B\x83\x57\x82\xCC\x94\xD4\x8D\x86\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "OPTION and OPTION cannot be given together." A usage error.
+constexpr char kConflict[] =
+    "%s \x82\xC6 %s \x82\xCD\x88\xEA\x8F\x8F\x82\xC9\x8E\x77\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "No D88 file is given." A usage error.
+constexpr char kNoContainer[] =
+    "D88\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "See %s --help for more." Ends a usage error, with the invocation name.
+constexpr char kSeeHelp[] =
+    "\x8F\xDA\x82\xB5\x82\xAD\x82\xCD %s --help \x82\xF0\x8C\xA9\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\n";
+
+// "NAME: no file matches." Follows a NAME that matched no entry.
+constexpr char kNoMatch[] =
+    "%s: \x88\xEA\x92\x76\x82\xB7\x82\xE9\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "NUMBER: there is no such image." Follows image numbers past the last image.
+constexpr char kNoSuchImage[] =
+    "%s: \x82\xBB\x82\xCC\x83\x43\x83\x81\x81\x5B\x83\x57\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "It exists already, so it is not written." Follows "<name>: "; -n.
+constexpr char kKept[] =
+    "\x8A\xF9\x82\xC9\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x8F\x91\x82\xAB\x8F\x6F\x82\xB5\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "No image is found." -t on a file that holds no image.
+constexpr char kNoImage[] =
+    "\x83\x43\x83\x81\x81\x5B\x83\x57\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "NAME: image I track T record R cannot be read." -t; NAME is the file, FAT or the directory.
+constexpr char kUnreadSector[] =
+    "%s: \x83\x43\x83\x81\x81\x5B\x83\x57 %d \x83\x67\x83\x89\x83\x62\x83\x4E %d \x83\x8C\x83\x52\x81\x5B\x83\x68 %d \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "DIR: the directory cannot be created." Follows the directory's path.
+constexpr char kDirectoryFailure[] =
+    "%s: \x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "directory": the name kUnreadSector gives the root directory.
+constexpr char kDirectoryLabel[] =
+    "\x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A";
+
+// "Image NN: NAME (MEDIA)": the line -v prints before an image's entries.
+constexpr char kImageLineFormat[] =
+    "\x83\x43\x83\x81\x81\x5B\x83\x57 %02d: %s (%s)\n";
 
 }  // namespace d88unpack
 

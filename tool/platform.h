@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "tool/byte_piece.h"
+
 namespace d88unpack {
 
 // Which file an open file is. Two names of one file (a hard link, another
@@ -41,36 +43,65 @@ std::FILE* openContainer(const char* path, FileIdentity* identity);
 void* allocateZeroedMemory(size_t size);
 void freeZeroedMemory(void* memory, size_t size);
 
-// A file being created for one extracted entry, in the current directory.
+// A directory that extracted files are created in. Names are looked up in
+// the directory itself, whatever becomes of the path that named it.
+class OutputDirectory {
+ public:
+  // The current directory.
+  OutputDirectory();
+  ~OutputDirectory();
+  OutputDirectory(const OutputDirectory&) = delete;
+  OutputDirectory& operator=(const OutputDirectory&) = delete;
+
+  // Makes this the directory at `path`, creating it and the directories
+  // above it that are missing. A symbolic link in the path is followed: the
+  // user named it. False when no directory can be had there; this is then
+  // the current directory again.
+  bool openPath(const std::string& path);
+
+  // Makes this the directory `name` inside `parent`, which the tool itself
+  // names. A real directory there is used; anything else (a file, a symbolic
+  // link, to a directory too) is removed and a directory created in its
+  // place, never followed, unless `keepExisting` or it is the file
+  // `container`. False when no directory can be had there.
+  bool openSubdirectory(const OutputDirectory& parent, const std::string& name,
+                        const FileIdentity& container, bool keepExisting);
+
+ private:
+  friend class OutputFile;
+  void close();
+
+  int descriptor_;
+};
+
+// A file being created for one extracted entry.
 // The destructor closes a file that is still open, ignoring failure.
 class OutputFile {
  public:
-  enum class Created { kCreated, kIsContainer, kFailed };
+  enum class Created { kCreated, kIsContainer, kExists, kFailed };
 
   OutputFile() = default;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates a new regular file `name`. Whatever is at the name and is not a
-  // directory (a file, a hard link to a file elsewhere, a symbolic link to
-  // anything or to nothing, a FIFO, a socket, a device node) is removed first,
-  // then the file is created exclusively: nothing that was there is opened,
-  // written through or followed, and creating never blocks.
+  // Creates a new regular file `name` in `directory`. Whatever is at the
+  // name and is not a directory (a file, a hard link to a file elsewhere, a
+  // symbolic link to anything or to nothing, a FIFO, a socket, a device
+  // node) is removed first, then the file is created exclusively: nothing
+  // that was there is opened, written through or followed, and creating
+  // never blocks.
   // Returns kIsContainer, removing and creating nothing, when the name is the
-  // file `container` itself; kFailed when no file could be created (a
-  // directory at the name, no permission); kCreated otherwise.
-  Created create(const std::string& name, const FileIdentity& container);
-
-  // Bytes to be written, one after the other.
-  struct Piece {
-    const uint8_t* bytes;
-    size_t size;
-  };
+  // file `container` itself; with `keepExisting`, kExists, removing and
+  // creating nothing, when anything at all is at the name; kFailed when no
+  // file could be created (a directory at the name, no permission); kCreated
+  // otherwise.
+  Created create(const OutputDirectory& directory, const std::string& name,
+                 const FileIdentity& container, bool keepExisting);
 
   // Writes the `count` pieces, in order, at once; false when the system
   // could not write them all.
-  bool write(const Piece* pieces, size_t count);
+  bool write(const BytePiece* pieces, size_t count);
 
   // Sets the file's modification time to `moment`; false when it cannot be.
   bool setModificationTime(std::time_t moment);

@@ -21,12 +21,23 @@ bool sameFile(const struct stat& info, const FileIdentity& identity) {
          static_cast<uint64_t>(info.st_ino) == identity.inode;
 }
 
-int createExclusively(const std::string& name) {
+int createExclusively(int directory, const std::string& name) {
   // O_EXCL never opens what exists, O_NOFOLLOW never follows a link that
   // appears in between, and O_NONBLOCK keeps even that case from waiting.
-  return ::open(name.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                0666);
+  return ::openat(directory, name.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0666);
+}
+
+#ifdef O_PATH
+// A directory opened to look names up in needs no permission to read it.
+constexpr int kDirectoryLookup = O_PATH;
+#else
+constexpr int kDirectoryLookup = O_RDONLY;
+#endif
+
+int openDirectory(int parent, const std::string& name, int follow) {
+  return ::openat(parent, name.c_str(), kDirectoryLookup | O_DIRECTORY | O_CLOEXEC | follow);
 }
 
 }  // namespace
@@ -78,25 +89,76 @@ void freeZeroedMemory(void* memory, size_t size) {
   if (memory != nullptr) munmap(memory, size);
 }
 
+OutputDirectory::OutputDirectory() : descriptor_(AT_FDCWD) {}
+
+OutputDirectory::~OutputDirectory() { close(); }
+
+void OutputDirectory::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = AT_FDCWD;
+}
+
+bool OutputDirectory::openPath(const std::string& path) {
+  close();
+  // Each directory from the top down, those that exist already included.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
+  }
+  ::mkdir(path.c_str(), 0777);
+  descriptor_ = openDirectory(AT_FDCWD, path, 0);
+  if (descriptor_ >= 0) return true;
+  descriptor_ = AT_FDCWD;
+  return false;
+}
+
+bool OutputDirectory::openSubdirectory(const OutputDirectory& parent,
+                                       const std::string& name,
+                                       const FileIdentity& container,
+                                       bool keepExisting) {
+  close();
+  struct stat info;
+  if (fstatat(parent.descriptor_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISDIR(info.st_mode)) {
+      if (keepExisting || sameFile(info, container) ||
+          unlinkat(parent.descriptor_, name.c_str(), 0) != 0) {
+        return false;
+      }
+    }
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  mkdirat(parent.descriptor_, name.c_str(), 0777);
+  // O_NOFOLLOW: a link put there in between is not followed either.
+  descriptor_ = openDirectory(parent.descriptor_, name, O_NOFOLLOW);
+  if (descriptor_ >= 0) return true;
+  descriptor_ = AT_FDCWD;
+  return false;
+}
+
 OutputFile::~OutputFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-OutputFile::Created OutputFile::create(const std::string& name,
-                                       const FileIdentity& container) {
-  descriptor_ = createExclusively(name);
+OutputFile::Created OutputFile::create(const OutputDirectory& directory,
+                                       const std::string& name,
+                                       const FileIdentity& container,
+                                       bool keepExisting) {
+  const int at = directory.descriptor_;
+  descriptor_ = createExclusively(at, name);
   if (descriptor_ >= 0) return Created::kCreated;
   if (errno != EEXIST) return Created::kFailed;
+  if (keepExisting) return Created::kExists;
   struct stat info;
-  if (lstat(name.c_str(), &info) != 0) return Created::kFailed;
+  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Created::kFailed;
   if (S_ISDIR(info.st_mode)) return Created::kFailed;
   if (sameFile(info, container)) return Created::kIsContainer;
-  if (unlink(name.c_str()) != 0) return Created::kFailed;
-  descriptor_ = createExclusively(name);
+  if (unlinkat(at, name.c_str(), 0) != 0) return Created::kFailed;
+  descriptor_ = createExclusively(at, name);
   return descriptor_ >= 0 ? Created::kCreated : Created::kFailed;
 }
 
-bool OutputFile::write(const Piece* pieces, size_t count) {
+bool OutputFile::write(const BytePiece* pieces, size_t count) {
   // One gathering write, repeated from where it stopped if it writes less.
   std::vector<iovec> vectors;
   vectors.reserve(count);

@@ -13,21 +13,23 @@ void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
   }
 }
 
-void loadVolume(d88::D88Reader& reader, VolumeBuffers& volume) {
-  // The counts are not looked at: whatever a read could not deliver keeps
-  // the bytes of the image loaded before (zeros for the first one).
-  reader.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
-                     kFatRecord, kSizeCode, volume.fatSector.data(),
-                     kFatSectorSize);
-  reader.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
-                     kRootDirectoryRecord, kSizeCode,
-                     volume.rootDirectory.data(), kRootDirectorySize);
+LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume) {
+  // Whatever a read could not deliver keeps the bytes of the image loaded
+  // before (zeros for the first one).
+  LoadedSectors loaded;
+  loaded.fatBytes = reader.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
+                                       kFatRecord, kSizeCode, volume.fatSector.data(),
+                                       kFatSectorSize);
+  loaded.directoryBytes = reader.readSectors(
+      kSystemTrack, kSystemTrack / 2, kSystemTrack % 2, kRootDirectoryRecord, kSizeCode,
+      volume.rootDirectory.data(), kRootDirectorySize);
   for (int32_t track = 1; track < kTracks; ++track) {
-    reader.readSectors(track, track / 2, track % 2, kFirstRecord, kSizeCode,
-                       volume.diskArea.data() + track * kTrackSize,
-                       kTrackSize);
+    loaded.trackBytes[track] =
+        reader.readSectors(track, track / 2, track % 2, kFirstRecord, kSizeCode,
+                           volume.diskArea.data() + track * kTrackSize, kTrackSize);
   }
   unpackFat(volume.fatSector, volume.fatTable);
+  return loaded;
 }
 
 }  // namespace d88unpack

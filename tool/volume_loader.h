@@ -16,12 +16,32 @@ namespace d88unpack {
 void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
                FatTable& fatTable);
 
+// What one load delivered: the counts that readSectors returned, for the FAT
+// sector (kFatSectorSize when it was read whole), the root directory and
+// each track (kTrackSize when whole; track 0 is never loaded and stays 0). A
+// count covers the whole sectors read before the first one that is missing
+// or short, so sector k (from 0) of a read was loaded from this image
+// exactly when k < count / kSectorSize.
+struct LoadedSectors {
+  int32_t fatBytes = 0;
+  int32_t directoryBytes = 0;
+  std::array<int32_t, kTracks> trackBytes{};
+
+  // Whether the disk area's byte at `offset` (0 to kDiskAreaSize - 1) lies
+  // in a sector loaded from this image.
+  bool loadedAt(int32_t offset) const {
+    const int32_t track = offset / kTrackSize;
+    return offset % kTrackSize / kSectorSize < trackBytes[track] / kSectorSize;
+  }
+};
+
 // Loads the volume of the image currently selected in `reader` into `volume`:
 // the FAT sector, the three root-directory sectors and tracks 1 to 79, then
 // unpacks the FAT. The reader's sector range must be kFirstRecord to
-// kLastRecord. Read failures are not reported: a read that stops early leaves
-// the rest of its buffer as it was. The FAT table is always recomputed.
-void loadVolume(d88::D88Reader& reader, VolumeBuffers& volume);
+// kLastRecord. A read that stops early leaves the rest of its buffer as it
+// was; what was loaded is returned, and nothing is reported. The FAT table
+// is always recomputed.
+LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume);
 
 }  // namespace d88unpack
 

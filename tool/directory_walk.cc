@@ -1,0 +1,26 @@
+#include "tool/directory_walk.h"
+
+#include "tool/name_pattern.h"
+
+namespace d88unpack {
+
+bool walkRootDirectory(const VolumeBuffers& volume, const std::vector<std::string>& names,
+                       std::vector<bool>* matched, EntryOutput& output) {
+  for (int32_t index = 0; index < kRootEntries; ++index) {
+    const uint8_t* const bytes = volume.rootDirectory.data() + index * kDirectoryEntrySize;
+    if (bytes[0] == kDeletedEntry) continue;
+    if (bytes[0] == kEndOfDirectory) return true;
+    const DirectoryEntry entry = decodeDirectoryEntry(bytes);
+    bool selected = names.empty();
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (matchesNamePattern(names[k], entry.name)) {
+        selected = true;
+        (*matched)[k] = true;
+      }
+    }
+    if (selected && !output.entry(volume, entry)) return false;
+  }
+  return true;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,46 @@
+// What a mode does with the entries that a run walks: the run (files
+// created), -l (listing only), -t (damage reported), -p (bytes on standard
+// output). A run hands every selected entry of every selected image, in
+// order, to one output.
+#ifndef TOOL_ENTRY_OUTPUT_H_
+#define TOOL_ENTRY_OUTPUT_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tool/directory_entry.h"
+#include "tool/volume.h"
+#include "tool/volume_loader.h"
+
+namespace d88unpack {
+
+class EntryOutput {
+ public:
+  virtual ~EntryOutput() = default;
+
+  // Before the first image. False when the run cannot start; the message has
+  // then been printed.
+  virtual bool start() { return true; }
+
+  // Image `number` (from 1) has just been loaded; `loaded` is what its load
+  // delivered. False after a failure that ends the run, its message printed.
+  virtual bool beginImage(int32_t number, const LoadedSectors& loaded) = 0;
+
+  // One selected entry in use of the image begun last, loaded in `volume`.
+  // False after a failure that ends the run, its message printed.
+  virtual bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) = 0;
+
+  // After the last image of a container that holds `imageCount` images.
+  virtual void end(int32_t imageCount) { (void)imageCount; }
+
+  // Whether damage was found that makes the run's status 2.
+  virtual bool foundDamage() const { return false; }
+};
+
+// Prints "<name>: " and then `message` on `messages`.
+void reportEntry(std::FILE* messages, const std::string& name, const char* message);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_ENTRY_OUTPUT_H_

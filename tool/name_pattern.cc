@@ -1,0 +1,64 @@
+#include "tool/name_pattern.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace d88unpack {
+
+namespace {
+
+bool isLeadByte(uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The text split into characters: one byte, or a lead byte and the byte
+// after it. A lead byte that ends the text is a character of its own.
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> result;
+  for (size_t at = 0; at < text.size();) {
+    const size_t size =
+        isLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    result.push_back(text.substr(at, size));
+    at += size;
+  }
+  return result;
+}
+
+char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameCharacter(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 1) return foldAscii(a[0]) == foldAscii(b[0]);
+  return a == b;
+}
+
+}  // namespace
+
+bool matchesNamePattern(const std::string& pattern, const std::string& name) {
+  const std::vector<std::string> p = characters(pattern);
+  const std::vector<std::string> n = characters(name);
+  // Greedy matching with one remembered star: on a mismatch, the last '*'
+  // takes one more character of the name. Linear in the name for each star.
+  size_t pi = 0;
+  size_t ni = 0;
+  size_t starAt = p.size();
+  size_t starName = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && p[pi] == "*") {
+      starAt = pi++;
+      starName = ni;
+    } else if (pi < p.size() && (p[pi] == "?" || sameCharacter(p[pi], n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (starAt < p.size()) {
+      pi = starAt + 1;
+      ni = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == "*") ++pi;
+  return pi == p.size();
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,46 @@
+// Entry selection by NAME patterns.
+#include "tool/name_pattern.h"
+
+#include <gtest/gtest.h>
+
+namespace d88unpack {
+namespace {
+
+TEST(NamePatternTest, MatchesAsListed) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"COMMON.TXT", "COMMON.TXT", true},
+      {"common.txt", "COMMON.TXT", true},  // ASCII letters in any case
+      {"*.TXT", "README.TXT", true},
+      {"*.TXT", "PATTERN.BIN", false},
+      {"*", "", true},
+      {"*", "ANY.X", true},
+      {"?", "", false},
+      {"R?ADME.*", "README.TXT", true},
+      {"*A*B*", "XAYBZ", true},
+      {"*A*B", "XAYBZ", false},
+      {"**.TXT", ".TXT", true},
+      {"README", "README.TXT", false},  // the whole name
+      {"README.TXT", "README", false},
+      // "テスト.TXT": a double-byte character is one character for '?'.
+      {"\x83\x65\x83\x58\x83\x67.TXT", "\x83\x65\x83\x58\x83\x67.TXT", true},
+      {"???.TXT", "\x83\x65\x83\x58\x83\x67.TXT", true},
+      {"??????.TXT", "\x83\x65\x83\x58\x83\x67.TXT", false},
+      // The second byte of ソ (83 5C) is no backslash, and of 83 61 no 'a':
+      // it is never folded, so 83 41 does not match 83 61.
+      {"\x83\x41", "\x83\x61", false},
+      {"?\x5C", "\x83\x5C", false},
+      {"*", "\x83", true},  // a lead byte at the end is a character
+      {"?", "\x83", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(matchesNamePattern(c.pattern, c.name), c.matches)
+        << c.pattern << " against " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace d88unpack

@@ -1,0 +1,211 @@
+#include "tool/options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+namespace {
+
+constexpr int64_t kLargestNumber = std::numeric_limits<int32_t>::max();
+
+std::string filled(const char* format, const std::string& first,
+                   const std::string& second = std::string()) {
+  // The texts hold one or two %s and nothing else that formats.
+  const int size = std::snprintf(nullptr, 0, format, first.c_str(), second.c_str());
+  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(&text[0], text.size(), format, first.c_str(), second.c_str());
+  text.pop_back();
+  return text;
+}
+
+// Reads a decimal number from text[*at] on; false when there is no digit.
+bool parseNumber(const std::string& text, size_t* at, int64_t* number) {
+  const size_t start = *at;
+  int64_t value = 0;
+  while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') {
+    value = std::min<int64_t>(value * 10 + (text[*at] - '0'), kLargestNumber);
+    ++*at;
+  }
+  *number = value;
+  return *at > start;
+}
+
+// The option letters and what each goes with. A mode letter sets the mode;
+// the others are allowed in the modes their mask names.
+constexpr unsigned bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+constexpr unsigned kExtractOnly = bit(Mode::kExtract);
+constexpr unsigned kListingModes = bit(Mode::kExtract) | bit(Mode::kList) | bit(Mode::kTest);
+
+struct Parser {
+  CommandLine result;
+  bool help = false;
+  bool version = false;
+  std::string modeOption;  // the mode option given first, "" for none
+  std::string secondMode;  // the first other mode option given after it
+  // The first option given that goes only with some modes, and those modes.
+  std::vector<std::pair<std::string, unsigned>> restricted;
+
+  bool fail(std::string error) {
+    result.command = Command::kUsageError;
+    result.error = std::move(error);
+    return false;
+  }
+
+  // A second, different mode is found once the whole line is read, so that
+  // -h still wins over it.
+  bool setMode(Mode mode, const std::string& option) {
+    if (modeOption.empty()) {
+      modeOption = option;
+      result.options.mode = mode;
+    } else if (modeOption != option && secondMode.empty()) {
+      secondMode = option;
+    }
+    return true;
+  }
+
+  // One argument of short options, "-" and then letters; the value of -d or
+  // -i may be the next argument, taken by advancing *index.
+  bool shortOptions(int argc, const char* const* argv, int* index) {
+    const std::string argument = argv[*index];
+    for (size_t at = 1; at < argument.size(); ++at) {
+      const char letter = argument[at];
+      const std::string option = std::string("-") + letter;
+      switch (letter) {
+        case 'l':
+          if (!setMode(Mode::kList, option)) return false;
+          break;
+        case 't':
+          if (!setMode(Mode::kTest, option)) return false;
+          break;
+        case 'p':
+          if (!setMode(Mode::kPipe, option)) return false;
+          break;
+        case 's':
+          result.options.split = true;
+          restricted.emplace_back(option, kExtractOnly);
+          break;
+        case 'n':
+          result.options.noReplace = true;
+          restricted.emplace_back(option, kExtractOnly);
+          break;
+        case 'v':
+          result.options.verbose = true;
+          restricted.emplace_back(option, kListingModes);
+          break;
+        case 'h':
+          help = true;
+          break;
+        case 'V':
+          version = true;
+          break;
+        case 'd':
+        case 'i': {
+          std::string value = argument.substr(at + 1);
+          if (value.empty()) {
+            if (*index + 1 >= argc) return fail(filled(kMissingValue, option));
+            value = argv[++*index];
+          }
+          if (value.empty()) return fail(filled(kMissingValue, option));
+          if (letter == 'd') {
+            result.options.outputDirectory = value;
+            restricted.emplace_back(option, kExtractOnly);
+          } else {
+            result.options.images.clear();
+            if (!parseImageList(value, &result.options.images)) {
+              return fail(filled(kBadImageList, value));
+            }
+          }
+          return true;
+        }
+        default:
+          return fail(filled(kUnknownOption, at == 1 ? argument : option));
+      }
+    }
+    return true;
+  }
+
+  bool parse(int argc, const char* const* argv) {
+    bool optionsEnded = false;
+    std::vector<std::string> operands;
+    for (int index = 1; index < argc; ++index) {
+      const std::string argument = argv[index] != nullptr ? argv[index] : "";
+      if (optionsEnded || argument.empty() || argument[0] != '-') {
+        operands.push_back(argument);
+      } else if (argument == "--") {
+        optionsEnded = true;
+      } else if (argument == "--help") {
+        help = true;
+      } else if (argument == "--version") {
+        version = true;
+      } else if (argument.size() == 1 || argument[1] == '-') {
+        return fail(filled(kUnknownOption, argument));
+      } else if (!shortOptions(argc, argv, &index)) {
+        return false;
+      }
+    }
+    if (help || version) {
+      result.command = help ? Command::kHelp : Command::kVersion;
+      return true;
+    }
+    if (!secondMode.empty()) return fail(filled(kConflict, modeOption, secondMode));
+    for (const auto& option : restricted) {
+      if ((option.second & bit(result.options.mode)) == 0) {
+        return fail(filled(kConflict, modeOption, option.first));
+      }
+    }
+    if (operands.empty()) return fail(kNoContainer);
+    result.options.container = operands[0];
+    result.options.names.assign(operands.begin() + 1, operands.end());
+    result.command = Command::kRun;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Options::selectsImage(int64_t number) const {
+  if (images.empty()) return true;
+  for (const ImageRange& range : images) {
+    if (range.first <= number && number <= range.last) return true;
+  }
+  return false;
+}
+
+bool parseImageList(const std::string& text, std::vector<ImageRange>* ranges) {
+  size_t at = 0;
+  while (true) {
+    const size_t start = at;
+    ImageRange range;
+    if (!parseNumber(text, &at, &range.first) || range.first < 1) return false;
+    range.last = range.first;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      if (!parseNumber(text, &at, &range.last) || range.last < range.first) {
+        return false;
+      }
+    }
+    range.text = text.substr(start, at - start);
+    ranges->push_back(range);
+    if (at == text.size()) return true;
+    if (text[at] != ',') return false;
+    ++at;
+  }
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  if (argc <= 1) {
+    CommandLine none;
+    none.command = Command::kNoArgument;
+    return none;
+  }
+  Parser parser;
+  parser.parse(argc, argv);
+  return parser.result;
+}
+
+}  // namespace d88unpack

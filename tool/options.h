@@ -1,0 +1,84 @@
+// The command line, parsed once into what the run is to do.
+//
+//   d88unpack [OPTIONS] CONTAINER [NAME...]
+//
+// Every argument that starts with '-' is an option, wherever it stands, up to
+// "--", after which every argument is an operand. Short options may be
+// bundled ("-lv"); the value of -d and -i is the rest of the argument or the
+// next argument ("-dout", "-d out"). An option given twice counts once; of a
+// value given twice, the last counts.
+#ifndef TOOL_OPTIONS_H_
+#define TOOL_OPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace d88unpack {
+
+// What is done with the selected entries. The run extracts them into files;
+// the others create nothing.
+enum class Mode {
+  kExtract,  // no mode option
+  kList,     // -l: the listing lines only
+  kTest,     // -t: the listing, and every damage found reported
+  kPipe,     // -p: the files' bytes on standard output, no listing
+};
+
+// Image numbers first to last (from 1), as one item of -i names them; `text`
+// is the item as given.
+struct ImageRange {
+  int64_t first = 0;
+  int64_t last = 0;
+  std::string text;
+};
+
+struct Options {
+  Mode mode = Mode::kExtract;
+  std::string container;
+  // Patterns that select entries by name (name_pattern.h); none selects
+  // every entry.
+  std::vector<std::string> names;
+  // The images -i selects, in the order given; none selects every image.
+  std::vector<ImageRange> images;
+  // -d: where files are created; empty for the current directory.
+  std::string outputDirectory;
+  bool split = false;      // -s: image NN's files go into directory "NN"
+  bool noReplace = false;  // -n: what exists at an output name stays
+  bool verbose = false;    // -v: a line naming each image before its entries
+
+  // Whether the image numbered `number` (from 1) is selected.
+  bool selectsImage(int64_t number) const;
+};
+
+// What the command line asks for.
+enum class Command {
+  kRun,         // run with the parsed options
+  kHelp,        // -h, --help: print the help text, status 0
+  kVersion,     // -V, --version: print the version, status 0
+  kNoArgument,  // no argument at all: today's usage text, status 1
+  kUsageError,  // anything else wrong: `error`, the synopsis, status 1
+};
+
+struct CommandLine {
+  Command command = Command::kUsageError;
+  Options options;
+  // For kUsageError: the line saying what is wrong, a message text of
+  // messages.h with its blanks filled, line end included.
+  std::string error;
+};
+
+// Parses the arguments after the invocation name (`argc` - 1 of them from
+// argv[1]). Never fails: every problem is a kUsageError with its line.
+// -h and -V win over everything else on the line but usage errors found
+// before them.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Parses the value of -i ("2", "1,3-5": numbers from 1, ranges first-last
+// with first <= last) into `ranges`; false when it is anything else. Numbers
+// too large to hold are kept as the largest number held, which no image has.
+bool parseImageList(const std::string& text, std::vector<ImageRange>* ranges);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_OPTIONS_H_

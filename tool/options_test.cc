@@ -1,0 +1,135 @@
+// The command line, parsed into options or a usage error.
+#include "tool/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tool/messages.h"
+
+namespace d88unpack {
+namespace {
+
+CommandLine parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "d88unpack");
+  return parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+std::string filled(const char* format, const char* a, const char* b = "") {
+  char text[256];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+TEST(OptionsTest, ParsesWhatIsGiven) {
+  const struct {
+    std::vector<const char*> arguments;
+    Mode mode;
+    const char* container;
+    std::vector<std::string> names;
+    const char* outputDirectory;
+    bool split, noReplace, verbose;
+    size_t imageRanges;
+  } cases[] = {
+      {{"disk.d88"}, Mode::kExtract, "disk.d88", {}, "", false, false, false, 0},
+      {{"-l", "disk.d88"}, Mode::kList, "disk.d88", {}, "", false, false, false, 0},
+      {{"disk.d88", "-t", "*.TXT", "A"}, Mode::kTest, "disk.d88", {"*.TXT", "A"}, "",
+       false, false, false, 0},
+      {{"-p", "disk.d88", "X"}, Mode::kPipe, "disk.d88", {"X"}, "", false, false, false, 0},
+      {{"-snv", "-d", "out", "disk.d88"}, Mode::kExtract, "disk.d88", {}, "out", true, true,
+       true, 0},
+      {{"-dout/sub", "-i1,3-5", "disk.d88"}, Mode::kExtract, "disk.d88", {}, "out/sub", false,
+       false, false, 2},
+      {{"-i", "9", "-i", "2", "disk.d88"}, Mode::kExtract, "disk.d88", {}, "", false, false,
+       false, 1},
+      {{"-lv", "-l", "disk.d88"}, Mode::kList, "disk.d88", {}, "", false, false, true, 0},
+      {{"--", "-disk.d88", "-l"}, Mode::kExtract, "-disk.d88", {"-l"}, "", false, false, false,
+       0},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(c.arguments);
+    ASSERT_EQ(line.command, Command::kRun) << c.arguments[0] << " " << line.error;
+    const Options& o = line.options;
+    EXPECT_EQ(o.mode, c.mode) << c.arguments[0];
+    EXPECT_EQ(o.container, c.container);
+    EXPECT_EQ(o.names, c.names);
+    EXPECT_EQ(o.outputDirectory, c.outputDirectory);
+    EXPECT_EQ(o.split, c.split);
+    EXPECT_EQ(o.noReplace, c.noReplace);
+    EXPECT_EQ(o.verbose, c.verbose);
+    EXPECT_EQ(o.images.size(), c.imageRanges) << c.arguments[0];
+  }
+}
+
+TEST(OptionsTest, HelpVersionAndNoArgument) {
+  EXPECT_EQ(parse({}).command, Command::kNoArgument);
+  EXPECT_EQ(parse({"-h"}).command, Command::kHelp);
+  EXPECT_EQ(parse({"disk.d88", "--help"}).command, Command::kHelp);
+  EXPECT_EQ(parse({"-l", "-p", "-h"}).command, Command::kHelp);
+  EXPECT_EQ(parse({"-V"}).command, Command::kVersion);
+  EXPECT_EQ(parse({"--version"}).command, Command::kVersion);
+  EXPECT_EQ(parse({"--", "-h"}).command, Command::kRun);
+}
+
+TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<const char*> arguments;
+    std::string error;
+  } cases[] = {
+      {{"-x", "disk.d88"}, filled(kUnknownOption, "-x")},
+      {{"-lx", "disk.d88"}, filled(kUnknownOption, "-x")},
+      {{"--list", "disk.d88"}, filled(kUnknownOption, "--list")},
+      {{"-", "disk.d88"}, filled(kUnknownOption, "-")},
+      {{"disk.d88", "-d"}, filled(kMissingValue, "-d")},
+      {{"-i", "", "disk.d88"}, filled(kMissingValue, "-i")},
+      {{"-l", "-p", "disk.d88"}, filled(kConflict, "-l", "-p")},
+      {{"-t", "-p", "disk.d88"}, filled(kConflict, "-t", "-p")},
+      {{"-l", "-d", "out", "disk.d88"}, filled(kConflict, "-l", "-d")},
+      {{"-t", "-s", "disk.d88"}, filled(kConflict, "-t", "-s")},
+      {{"-n", "-p", "disk.d88"}, filled(kConflict, "-p", "-n")},
+      {{"-p", "-v", "disk.d88"}, filled(kConflict, "-p", "-v")},
+      {{"-l"}, kNoContainer},
+      {{"--"}, kNoContainer},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.command, Command::kUsageError) << c.arguments[0];
+    EXPECT_EQ(line.error, c.error) << c.arguments[0];
+  }
+}
+
+TEST(OptionsTest, ImageLists) {
+  const struct {
+    const char* text;
+    bool valid;
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+  } cases[] = {
+      {"2", true, {{2, 2}}},
+      {"1,3-5", true, {{1, 1}, {3, 5}}},
+      {"4-4,1", true, {{4, 4}, {1, 1}}},
+      {"99999999999999999999", true, {{2147483647, 2147483647}}},
+      {"0", false, {}},
+      {"5-3", false, {}},
+      {"1,", false, {}},
+      {",1", false, {}},
+      {"1-", false, {}},
+      {"a", false, {}},
+      {"1 2", false, {}},
+      {"-3", false, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ImageRange> ranges;
+    EXPECT_EQ(parseImageList(c.text, &ranges), c.valid) << c.text;
+    if (!c.valid) continue;
+    ASSERT_EQ(ranges.size(), c.ranges.size()) << c.text;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].first, c.ranges[i].first) << c.text;
+      EXPECT_EQ(ranges[i].last, c.ranges[i].second) << c.text;
+    }
+  }
+  const CommandLine bad = parse({"-i", "0", "disk.d88"});
+  EXPECT_EQ(bad.error, filled(kBadImageList, "0"));
+}
+
+}  // namespace
+}  // namespace d88unpack

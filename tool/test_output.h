@@ -1,0 +1,49 @@
+// -t: the listing lines of a run, nothing created, and every damage of the
+// disk reported.
+#ifndef TOOL_TEST_OUTPUT_H_
+#define TOOL_TEST_OUTPUT_H_
+
+#include <array>
+#include <cstdio>
+
+#include "tool/entry_output.h"
+
+namespace d88unpack {
+
+// Prints each entry's listing line to `listing` and judges the disk as a run
+// would read it, reporting on `messages`:
+// - every sector that the FAT, the root directory or a plain file's bytes
+//   come from and that the image's load did not deliver (LoadedSectors):
+//   the run takes such a sector's bytes from the image before. Each is
+//   reported once per image, under the name of the first that needs it
+//   ("FAT", the directory, or the file's name);
+// - a broken chain, as a run reports it;
+// - a container that holds no image.
+// All of these are damage. A name that a run would refuse is reported as the
+// run reports it, and is not damage; its chain is not followed, as a run
+// does not follow it. The streams stay owned by the caller.
+class TestOutput : public EntryOutput {
+ public:
+  TestOutput(std::FILE* listing, std::FILE* messages) : listing_(listing), messages_(messages) {}
+
+  bool beginImage(int32_t number, const LoadedSectors& loaded) override;
+  bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
+  void end(int32_t imageCount) override;
+  bool foundDamage() const override { return damaged_; }
+
+ private:
+  // Reports sector `sector` of the disk (in track order from 0) as not
+  // loaded, for `name`, unless it has been reported for this image.
+  void report(int32_t sector, const std::string& name);
+
+  std::FILE* const listing_;
+  std::FILE* const messages_;
+  int32_t image_ = 0;
+  LoadedSectors loaded_;
+  std::array<bool, kTracks * (kLastRecord - kFirstRecord + 1)> reported_{};
+  bool damaged_ = false;
+};
+
+}  // namespace d88unpack
+
+#endif  // TOOL_TEST_OUTPUT_H_
