@@ -17,6 +17,7 @@
 #include "testing/reference_reader.h"
 #include "tool/container_run.h"
 #include "tool/directory_entry.h"
+#include "tool/encoding.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/volume.h"
@@ -49,10 +50,12 @@ class InWorkDirectory {
   const fs::path previous_;
 };
 
-// For every name that some image lists, the largest size listed for it. The
-// directories are read by the reference reader, with the carry-over of a
-// run: an image whose directory cannot be read lists the one before again.
-std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container) {
+// For every name that some image lists (as `names` shows it), the largest
+// size listed for it. The directories are read by the reference reader, with
+// the carry-over of a run: an image whose directory cannot be read lists the
+// one before again.
+std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
+                                           const d88unpack::Encoding& names) {
   d88test::ReferenceReader reference(container);
   std::map<std::string, int64_t> sizes;
   d88unpack::RootDirectory directory{};
@@ -68,7 +71,7 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container) {
       if (bytes[0] == d88unpack::kEndOfDirectory) break;
       if (bytes[0] == d88unpack::kDeletedEntry) continue;
       const d88unpack::DirectoryEntry entry = d88unpack::decodeDirectoryEntry(bytes);
-      int64_t& size = sizes[entry.name];
+      int64_t& size = sizes[names.show(entry.name).text];
       size = std::max<int64_t>(size, entry.size);
     }
   }
@@ -77,7 +80,7 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container) {
 
 // The options that the last byte of the input names: bits 0-1 the mode (run,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
-// 6 -v (not with -p).
+// 6 -v (not with -p), 7 -u, and -j with both 6 and 7.
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -89,6 +92,8 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   if (bits & 16) d88unpack::parseImageList("2,4-70", &options.images);
   if (bits & 32) options.names = {"*.TXT", "?*", "A*"};
   options.verbose = (bits & 64) != 0 && options.mode != d88unpack::Mode::kPipe;
+  options.utf8 = (bits & 128) != 0;
+  options.json = options.verbose && options.utf8;
   return options;
 }
 
@@ -134,7 +139,11 @@ void checkDirectories(const d88test::Bytes& container, const d88unpack::Options&
       if (entry.path().filename() != kInputName) d88fuzz::fail("created in a mode that does not");
     }
   }
-  checkFiles(workDirectory(), listedSizes(container), options.split);
+  d88unpack::Cp932Converter converter;
+  if (options.utf8 && !converter.open()) d88fuzz::fail("no converter for -u");
+  const d88unpack::Encoding names = options.utf8 ? d88unpack::Encoding(&converter)
+                                                 : d88unpack::Encoding();
+  checkFiles(workDirectory(), listedSizes(container, names), options.split);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "tool/directory_walk.h"
+#include "tool/encoding.h"
 #include "tool/extract.h"
 #include "tool/list_output.h"
+#include "tool/listing.h"
 #include "tool/messages.h"
 #include "tool/pipe_output.h"
 #include "tool/test_output.h"
@@ -18,44 +20,25 @@ namespace d88unpack {
 namespace {
 
 std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdentity& container,
-                                        std::FILE* listing, std::FILE* messages) {
+                                        const Reporting& reporting, const Encoding& fileNames,
+                                        std::FILE* listing) {
   switch (options.mode) {
     case Mode::kList:
-      return std::make_unique<ListOutput>(listing);
+      return std::make_unique<ListOutput>(reporting.listing);
     case Mode::kTest:
-      return std::make_unique<TestOutput>(listing, messages);
+      return std::make_unique<TestOutput>(reporting, fileNames);
     case Mode::kPipe:
-      return std::make_unique<PipeOutput>(listing, messages);
+      return std::make_unique<PipeOutput>(listing, reporting);
     case Mode::kExtract:
       break;
   }
-  return std::make_unique<ExtractOutput>(options, container, listing, messages);
-}
-
-// The media byte's usual name, or its value.
-std::string mediaTypeName(int32_t mediaType) {
-  switch (mediaType) {
-    case 0x00:
-      return "2D";
-    case 0x10:
-      return "2DD";
-    case 0x20:
-      return "2HD";
-    case 0x30:
-      return "1D";
-    case 0x40:
-      return "1DD";
-    default: {
-      char text[8];
-      std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(mediaType & 0xFF));
-      return text;
-    }
-  }
+  return std::make_unique<ExtractOutput>(options, container, reporting, fileNames);
 }
 
 // Reports the part of each -i item past the last of `imageCount` images;
 // true when there was any.
-bool reportMissingImages(const Options& options, int32_t imageCount, std::FILE* messages) {
+bool reportMissingImages(const Options& options, int32_t imageCount,
+                         const Reporting& reporting) {
   bool missing = false;
   for (const ImageRange& range : options.images) {
     if (range.last <= imageCount) continue;
@@ -63,7 +46,8 @@ bool reportMissingImages(const Options& options, int32_t imageCount, std::FILE* 
     const std::string numbers = first == range.last
                                     ? std::to_string(first)
                                     : std::to_string(first) + "-" + std::to_string(range.last);
-    std::fprintf(messages, kNoSuchImage, numbers.c_str());
+    std::fprintf(reporting.messages, reporting.shown.text(kNoSuchImage).c_str(),
+                 numbers.c_str());
     missing = true;
   }
   return missing;
@@ -73,8 +57,27 @@ bool reportMissingImages(const Options& options, int32_t imageCount, std::FILE* 
 
 int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& options,
                  const FileIdentity& container, std::FILE* listing, std::FILE* messages) {
-  const std::unique_ptr<EntryOutput> output = makeOutput(options, container, listing, messages);
+  // UTF-8 is needed for -u, for -j's names, and where the system takes file
+  // names so; the converter is opened only then.
+  Cp932Converter converter;
+  const bool convertFileNames = options.utf8 || fileNamesAreConverted();
+  if ((convertFileNames || options.json) && !converter.open()) {
+    std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    return 1;
+  }
+  const Encoding stored;
+  const Encoding utf8(&converter);
+  const Encoding& shown = options.utf8 ? utf8 : stored;
+  TextListing lines(listing, shown);
+  JsonListing objects(listing, utf8);
+  const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
+                            shown};
+  // NAMEs are matched against the names as the listing shows them.
+  const Encoding& listed = options.json ? utf8 : shown;
+  const std::unique_ptr<EntryOutput> output = makeOutput(
+      options, container, reporting, convertFileNames ? utf8 : stored, listing);
   if (!output->start()) return 1;
+
   const int32_t images = reader.imageCount();
   int32_t lastSelected = 0;
   for (int32_t number = 1; number <= images; ++number) {
@@ -88,25 +91,25 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     const LoadedSectors loaded = loadVolume(reader, volume);
     if (!options.selectsImage(number)) continue;
     if (options.verbose) {
-      std::fprintf(listing, kImageLineFormat, static_cast<int>(number), reader.imageName(),
-                   mediaTypeName(reader.mediaType()).c_str());
+      reporting.listing.image(number, reader.imageName(), reader.mediaType());
     }
     if (!output->beginImage(number, loaded) ||
-        !walkRootDirectory(volume, options.names, &matched, *output)) {
+        !walkRootDirectory(volume, options.names, listed, &matched, *output)) {
       return 1;
     }
   }
   output->end(images);
-  bool missing = reportMissingImages(options, images, messages);
+  bool missing = reportMissingImages(options, images, reporting);
   for (size_t k = 0; k < options.names.size(); ++k) {
     if (matched[k]) continue;
-    std::fprintf(messages, kNoMatch, options.names[k].c_str());
+    // The pattern is shown as given, in the listing's encoding already.
+    std::fprintf(messages, shown.text(kNoMatch).c_str(), options.names[k].c_str());
     missing = true;
   }
   // A listing that could not be written (a full disk, a reader that went
   // away) is a failed run.
   if (std::fflush(listing) != 0 || std::ferror(listing)) {
-    std::fputs(kWriteFailure, messages);
+    reporting.text(kWriteFailure);
     return 1;
   }
   return missing || output->foundDamage() ? 2 : 0;

@@ -36,14 +36,16 @@ DirectoryEntry decodeDirectoryEntry(const uint8_t* entry) {
   return decoded;
 }
 
-std::string listingLine(const DirectoryEntry& entry) {
-  // 12 + 1 + 11 + 1 + 10 + 1 + 8 + 1 bytes at the most.
+std::string listingLine(const DirectoryEntry& entry, const std::string& shownName,
+                        int32_t width) {
+  std::string line = shownName;
+  if (width < 12) line.append(static_cast<size_t>(12 - width), ' ');
+  // 1 + 11 + 1 + 10 + 1 + 8 + 1 bytes at the most.
   char fields[64];
-  std::snprintf(fields, sizeof fields,
-                "%-12s %8d %04d/%02d/%02d %02d:%02d:%02d ", entry.name.c_str(),
-                static_cast<int>(entry.size), entry.year(), entry.month(),
-                entry.day(), entry.hour(), entry.minute(), entry.second());
-  std::string line = fields;
+  std::snprintf(fields, sizeof fields, " %8d %04d/%02d/%02d %02d:%02d:%02d ",
+                static_cast<int>(entry.size), entry.year(), entry.month(), entry.day(),
+                entry.hour(), entry.minute(), entry.second());
+  line += fields;
   const struct {
     uint8_t bit;
     const char* letter;

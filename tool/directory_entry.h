@@ -61,11 +61,14 @@ struct DirectoryEntry {
 DirectoryEntry decodeDirectoryEntry(const uint8_t* entry);
 
 // The listing line of `entry` up to, not including, its line end: the name
-// left-aligned in 12 bytes, the size right-aligned in 8, the date as
+// left-aligned in 12 columns, the size right-aligned in 8, the date as
 // YYYY/MM/DD, the time as HH:MM:SS, each followed by a space, then the letters
 // of the attribute bits set ("A ", "D ", "V ", "S ", "H ", "R") and three
-// spaces. Wider values push the rest of the line to the right.
-std::string listingLine(const DirectoryEntry& entry);
+// spaces. Wider values push the rest of the line to the right. The name is
+// `shownName`, `width` columns wide on screen (its byte count for the stored
+// bytes), padded with spaces by that width.
+std::string listingLine(const DirectoryEntry& entry, const std::string& shownName,
+                        int32_t width);
 
 // Whether `name` names a file in the current directory: not empty, not "."
 // or "..", and holding no path separator.

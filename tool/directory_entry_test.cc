@@ -81,7 +81,8 @@ TEST(DirectoryEntryTest, ListingLines) {
         directoryEntry(c.name, c.extension, c.attributes, 0, c.size, c.date,
                        c.time)
             .data());
-    EXPECT_EQ(listingLine(entry), c.expected);
+    EXPECT_EQ(listingLine(entry, entry.name, static_cast<int32_t>(entry.name.size())),
+              c.expected);
   }
 }
 

@@ -5,15 +5,17 @@
 namespace d88unpack {
 
 bool walkRootDirectory(const VolumeBuffers& volume, const std::vector<std::string>& names,
-                       std::vector<bool>* matched, EntryOutput& output) {
+                       const Encoding& listed, std::vector<bool>* matched,
+                       EntryOutput& output) {
   for (int32_t index = 0; index < kRootEntries; ++index) {
     const uint8_t* const bytes = volume.rootDirectory.data() + index * kDirectoryEntrySize;
     if (bytes[0] == kDeletedEntry) continue;
     if (bytes[0] == kEndOfDirectory) return true;
     const DirectoryEntry entry = decodeDirectoryEntry(bytes);
     bool selected = names.empty();
+    const std::string name = names.empty() ? std::string() : listed.show(entry.name).text;
     for (size_t k = 0; k < names.size(); ++k) {
-      if (matchesNamePattern(names[k], entry.name)) {
+      if (matchesNamePattern(names[k], name, listed.isUtf8())) {
         selected = true;
         (*matched)[k] = true;
       }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/encoding.h"
 #include "tool/entry_output.h"
 #include "tool/volume.h"
 
@@ -13,14 +14,15 @@ namespace d88unpack {
 // Hands `output` every entry in use of the root directory of `volume`, in
 // directory order: deleted entries (first byte 0xE5) are skipped, and an
 // entry whose first byte is 0x00 ends the directory. With `names`, only the
-// entries whose 8.3 name matches one of the patterns (name_pattern.h) are
-// handed on, and matched[k] is set for each pattern k that matched; `matched`
-// holds one flag per pattern.
+// entries whose 8.3 name, as `listed` shows it, matches one of the patterns
+// (name_pattern.h) are handed on, and matched[k] is set for each pattern k
+// that matched; `matched` holds one flag per pattern.
 //
 // Returns false as soon as the output does, after a failure that ends the
 // run; true otherwise.
 bool walkRootDirectory(const VolumeBuffers& volume, const std::vector<std::string>& names,
-                       std::vector<bool>* matched, EntryOutput& output);
+                       const Encoding& listed, std::vector<bool>* matched,
+                       EntryOutput& output);
 
 }  // namespace d88unpack
 

@@ -4,6 +4,7 @@
 
 #include "d88/d88_reader.h"
 #include "tool/container_run.h"
+#include "tool/encoding.h"
 #include "tool/messages.h"
 #include "tool/options.h"
 #include "tool/platform.h"
@@ -29,12 +30,14 @@ constexpr char kHelp[] =
     "  -n         never replace what exists at an output name\n"
     "  -i LIST    only the images in LIST, numbered from 1: 2 or 1,3-5\n"
     "  -v         before each image's entries, a line naming the image\n"
+    "  -u         names and messages in UTF-8 (converted from Shift_JIS)\n"
+    "  -j         one JSON object per entry instead of listing lines\n"
     "  -h, --help     show this help\n"
     "  -V, --version  show the version\n"
     "  --         end of options\n"
     "\n"
     "NAMEs select entries by their 8.3 name, with * and ? as wildcards, in any\n"
-    "letter case. -d, -s and -n go with the run only; -v not with -p.\n"
+    "letter case. -d, -s and -n go with the run only; -v and -j not with -p.\n"
     "Exit status: 0 done, 1 usage, open or write failure, 2 something asked for\n"
     "was not there, or -t found damage.\n";
 
@@ -48,11 +51,16 @@ int runDriver(int argc, const char* const* argv) {
     case Command::kNoArgument:
       std::fprintf(stderr, kUsageFormat, invokedAs);
       return 1;
-    case Command::kUsageError:
-      std::fputs(commandLine.error.c_str(), stderr);
+    case Command::kUsageError: {
+      // Under -u the texts are UTF-8, as every message of the run is.
+      Cp932Converter converter;
+      const bool utf8 = commandLine.options.utf8 && converter.open();
+      const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
+      std::fputs(commandLine.error.shownWith(shown).c_str(), stderr);
       std::fprintf(stderr, kSynopsisFormat, invokedAs);
-      std::fprintf(stderr, kSeeHelp, invokedAs);
+      std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);
       return 1;
+    }
     case Command::kHelp:
       std::fputs(kHelp, stdout);
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

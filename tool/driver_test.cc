@@ -510,8 +510,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p] [-v] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER "
-      "[NAME...]\n" +
+      "Usage: d88unpack [-l|-t|-p] [-v] [-u] [-j] [-d DIR] [-s] [-n] [-i LIST] [--] "
+      "CONTAINER [NAME...]\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
   const std::string image2 = formatted(kImageLineFormat, 2, "TWO", "2DD");
@@ -696,6 +696,93 @@ TEST_F(CommandLineTest, TheSamplesTwoCommonFilesAreBothKeptWithSplit) {
   const std::map<std::string, std::string> files = tree();
   EXPECT_EQ(files.at("out/01/COMMON.TXT").size(), 31u);
   EXPECT_EQ(files.at("out/02/COMMON.TXT").size(), 52u);
+}
+
+// Names that matter when they are converted: half-width kana, kanji, a
+// second byte of 0x5C, bytes that form no character, a name Windows
+// reserves.
+Bytes namesThatMatter() {
+  FatVolume volume;
+  volume.addFile("\xB1\xB2\xB3", "TXT", text("kana"));          // ｱｲｳ.TXT
+  volume.addFile("\x8A\xBF\x8E\x9A", "", text("kanji"));        // 漢字
+  volume.addFile("\x83\x5C\x83\x74\x83\x67", "", text("soft"));  // ソフト
+  volume.addFile("\x85\x40\xFD", "BIN", text("bad"));           // no characters
+  volume.addFile("CON", "TXT", text("con"));
+  volume.setEntry(5, d88test::directoryEntry("\x83\x8B\x81\x5B\x83\x76", "", 0x20, 40, 3000));
+  volume.setFat(40, 40);                                        // ループ, a loop
+  return d88test::buildImage(volume.image("\x83\x66\x83\x42\x83\x58\x83\x4E"));  // ディスク
+}
+
+TEST_F(CommandLineTest, Utf8NamesListingAndMessages) {
+  d88test::writeFile(input_, namesThatMatter());
+  const d88test::ToolRun run = runTool({"d88unpack", "-u", "-v", input_}, work_.string());
+  EXPECT_EQ(run.status, 0);
+  // Padded by the width of the stored bytes; "%85@%FD.BIN" is 11 columns.
+  EXPECT_EQ(run.out,
+            "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8 01: "
+            "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF (2D)\n"
+            "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3.TXT             4 1980/00/00 00:00:00 A    \n"
+            "\xE6\xBC\xA2\xE5\xAD\x97                5 1980/00/00 00:00:00 A    \n"
+            "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88              4 1980/00/00 00:00:00 A    \n"
+            "%85@%FD.BIN         3 1980/00/00 00:00:00 A    \n"
+            "CON.TXT             3 1980/00/00 00:00:00 A    \n"
+            "\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97           3000 1980/00/00 00:00:00 A    \n");
+  // ループ: クラスタチェーンが壊れています, all in UTF-8.
+  EXPECT_EQ(run.err,
+            "\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97: \xE3\x82\xAF\xE3\x83\xA9\xE3\x82\xB9\xE3\x82"
+            "\xBF\xE3\x83\x81\xE3\x82\xA7\xE3\x83\xBC\xE3\x83\xB3\xE3\x81\x8C\xE5\xA3\x8A\xE3"
+            "\x82\x8C\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\n");
+  const std::map<std::string, std::string> files = tree();
+  EXPECT_EQ(files.at("\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3.TXT"), "kana");
+  EXPECT_EQ(files.at("\xE6\xBC\xA2\xE5\xAD\x97"), "kanji");
+  EXPECT_EQ(files.at("\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"), "soft");
+  EXPECT_EQ(files.at("%85@%FD.BIN"), "bad");
+  EXPECT_EQ(files.size(), 6u);
+  expectNothingOutside();
+
+  // NAMEs are matched in UTF-8, a character at a time.
+  const d88test::ToolRun some = runTool({"d88unpack", "-u", "-l", input_, "??", "?*.bin"},
+                                        work_.string());
+  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.out,
+            "\xE6\xBC\xA2\xE5\xAD\x97                5 1980/00/00 00:00:00 A    \n"
+            "%85@%FD.BIN         3 1980/00/00 00:00:00 A    \n");
+}
+
+TEST_F(CommandLineTest, JsonObjectsForPrograms) {
+  d88test::writeFile(input_, namesThatMatter());
+  const d88test::ToolRun run =
+      runTool({"d88unpack", "-j", "-v", input_, "?*.BIN", "\xE3\x83\xAB*"}, work_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
+            "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\"}\n"
+            "{\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
+            "\"size\":3,\"time\":null,\"attributes\":32,\"letters\":\"A\",\"cluster\":15,"
+            "\"result\":\"extracted\",\"bytes\":3}\n"
+            "{\"image\":1,\"name\":\"\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97\","
+            "\"storedName\":\"838B815B8376\",\"size\":3000,\"time\":null,\"attributes\":32,"
+            "\"letters\":\"A\",\"cluster\":40,\"result\":\"broken\",\"bytes\":1024}\n");
+  // NAMEs match the names as the objects show them, in UTF-8; without -u
+  // the messages stay Shift_JIS and files keep their stored names.
+  EXPECT_EQ(run.err, report("\x83\x8B\x81\x5B\x83\x76", kBrokenChain));
+  EXPECT_EQ(tree().count("\x85\x40\xFD.BIN"), 1u);
+
+  // -t: a missing sector and a time.
+  FatVolume dated;
+  dated.storeFile({27}, text("gone"));
+  dated.setEntry(0, d88test::directoryEntry("GONE", "", 0x21, 27, 4, d88test::fatDate(1991, 11, 3),
+                                            d88test::fatTime(18, 45, 10)));
+  d88test::Image image = dated.image();
+  image.tracks.erase(5);
+  d88test::writeFile(input_, d88test::buildImage(image));
+  const d88test::ToolRun test = runTool({"d88unpack", "-t", "-j", input_}, work_.string());
+  EXPECT_EQ(test.status, 2);
+  EXPECT_EQ(test.out,
+            "{\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
+            "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
+            "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
+            "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n");
 }
 
 }  // namespace

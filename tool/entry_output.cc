@@ -2,10 +2,14 @@
 
 namespace d88unpack {
 
-void reportEntry(std::FILE* messages, const std::string& name, const char* message) {
-  std::fputs(name.c_str(), messages);
+void Reporting::entry(const std::string& name, const char* message) const {
+  std::fputs(shown.show(name).text.c_str(), messages);
   std::fputs(": ", messages);
-  std::fputs(message, messages);
+  text(message);
+}
+
+void Reporting::text(const char* message) const {
+  std::fputs(shown.text(message).c_str(), messages);
 }
 
 }  // namespace d88unpack

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tool/directory_entry.h"
+#include "tool/encoding.h"
+#include "tool/listing.h"
 #include "tool/volume.h"
 #include "tool/volume_loader.h"
 
@@ -38,8 +40,19 @@ class EntryOutput {
   virtual bool foundDamage() const { return false; }
 };
 
-// Prints "<name>: " and then `message` on `messages`.
-void reportEntry(std::FILE* messages, const std::string& name, const char* message);
+// Where an output reports: the listing, the message stream, and how names
+// and texts are shown in both. All stay owned by the caller.
+struct Reporting {
+  Listing& listing;
+  std::FILE* messages;
+  const Encoding& shown;
+
+  // Prints the stored name `name` as shown, ": " and then `message` (a text
+  // of messages.h, converted as shown) on the message stream.
+  void entry(const std::string& name, const char* message) const;
+  // Prints `message` (a text of messages.h), converted as shown.
+  void text(const char* message) const;
+};
 
 }  // namespace d88unpack
 

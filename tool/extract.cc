@@ -9,14 +9,15 @@
 namespace d88unpack {
 
 ExtractOutput::ExtractOutput(const Options& options, const FileIdentity& container,
-                             std::FILE* listing, std::FILE* messages)
-    : options_(options), container_(container), listing_(listing), messages_(messages) {}
+                             const Reporting& reporting, const Encoding& fileNames)
+    : options_(options), container_(container), reporting_(reporting), fileNames_(fileNames) {}
 
 bool ExtractOutput::start() {
   if (options_.outputDirectory.empty() || output_.openPath(options_.outputDirectory)) {
     return true;
   }
-  std::fprintf(messages_, kDirectoryFailure, options_.outputDirectory.c_str());
+  std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
+               options_.outputDirectory.c_str());
   return false;
 }
 
@@ -35,7 +36,8 @@ const OutputDirectory* ExtractOutput::imageDirectory() {
   if (!directory->openSubdirectory(output_, name, container_, options_.noReplace)) {
     const std::string path =
         options_.outputDirectory.empty() ? name : options_.outputDirectory + "/" + name;
-    std::fprintf(messages_, kDirectoryFailure, path.c_str());
+    std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
+                 path.c_str());
     return nullptr;
   }
   split_ = std::move(directory);
@@ -43,61 +45,76 @@ const OutputDirectory* ExtractOutput::imageDirectory() {
 }
 
 bool ExtractOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry) {
-  std::fputs(listingLine(entry).c_str(), listing_);
+  Listing& listing = reporting_.listing;
+  listing.begin(entry, image_);
   // Volume labels and directories are listed, never extracted.
   if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) {
-    std::fputs("\n", listing_);
+    listing.endLine();
+    listing.finish({Outcome::kListed});
     return true;
   }
   // A name that would lead out of the output directory creates nothing.
-  if (!isSafeOutputName(entry.name)) {
-    std::fputs("\n", listing_);
-    reportEntry(messages_, entry.name, kUnsafeName);
+  const std::string fileName = fileNames_.show(entry.name).text;
+  if (!isSafeOutputName(fileName)) {
+    listing.endLine();
+    reporting_.entry(entry.name, kUnsafeName);
+    listing.finish({Outcome::kUnsafe});
     return true;
   }
   const OutputDirectory* const directory = imageDirectory();
-  return directory != nullptr && extractFile(*directory, volume, entry);
+  if (directory == nullptr) {
+    listing.finish({Outcome::kWriteFailed});
+    return false;
+  }
+  return extractFile(*directory, volume, entry, fileName);
 }
 
 // The listing line has been printed up to its line end; this ends it, unless
 // the file cannot be created. The file's bytes are gathered as pieces of the
 // disk area and written at once.
 bool ExtractOutput::extractFile(const OutputDirectory& directory, const VolumeBuffers& volume,
-                                const DirectoryEntry& entry) {
+                                const DirectoryEntry& entry, const std::string& fileName) {
+  Listing& listing = reporting_.listing;
   OutputFile out;
-  switch (out.create(directory, entry.name, container_, options_.noReplace)) {
+  switch (out.create(directory, fileName, container_, options_.noReplace)) {
     case OutputFile::Created::kCreated:
       break;
     case OutputFile::Created::kIsContainer:
       // Writing there would destroy the container the run is reading.
-      std::fputs("\n", listing_);
-      reportEntry(messages_, entry.name, kUnsafeName);
+      listing.endLine();
+      reporting_.entry(entry.name, kUnsafeName);
+      listing.finish({Outcome::kUnsafe});
       return true;
     case OutputFile::Created::kExists:
-      std::fputs("\n", listing_);
-      reportEntry(messages_, entry.name, kKept);
+      listing.endLine();
+      reporting_.entry(entry.name, kKept);
+      listing.finish({Outcome::kKept});
       return true;
     case OutputFile::Created::kFailed:
-      std::fputs(kWriteFailure, messages_);
+      reporting_.text(kWriteFailure);
+      listing.finish({Outcome::kWriteFailed});
       return false;
   }
   FileBytes bytes;
   followChain(volume, entry, &bytes);
-  std::fputs("\n", listing_);
+  listing.endLine();
   if (!out.write(bytes.pieces.data(), bytes.count)) {
-    std::fputs(kWriteFailure, messages_);
+    reporting_.text(kWriteFailure);
+    listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  if (bytes.broken) reportEntry(messages_, entry.name, kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry.name, kBrokenChain);
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {
     out.setModificationTime(*moment);
   }
   if (!out.close()) {
-    std::fputs(kWriteFailure, messages_);
+    reporting_.text(kWriteFailure);
+    listing.finish({Outcome::kWriteFailed});
     return false;
   }
+  listing.finish({bytes.broken ? Outcome::kBroken : Outcome::kExtracted, bytes.size()});
   return true;
 }
 

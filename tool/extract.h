@@ -12,24 +12,25 @@
 
 namespace d88unpack {
 
-// Prints a listing line for every entry to `listing` and writes every plain
-// file into the output directory under its 8.3 name, following its cluster
-// chain (file_chain.h). The output directory is the current one, or the
+// Lists every entry and writes every plain file into the output directory
+// under its 8.3 name as `fileNames` shows it, following its cluster chain
+// (file_chain.h). The output directory is the current one, or the
 // options' -d directory, created by start(); with -s, image NN's files go
 // into its subdirectory "NN", made when its first file is. Whatever is at an
 // output name and is not a directory is replaced by a new file, never
 // written through (OutputFile::create); with -n it is left as it is and the
 // entry reported. Damaged entries (an unsafe name, an output name that is
-// the container `container` itself, a broken chain) are reported on
-// `messages` and the walk goes on.
+// the container `container` itself, a broken chain) are reported and the
+// walk goes on.
 //
 // A file that cannot be created, written or closed, and a directory that
 // cannot be made, end the run: the message is printed and entry() or
-// start() returns false. The streams stay owned by the caller.
+// start() returns false. `reporting` and `fileNames` stay owned by the
+// caller.
 class ExtractOutput : public EntryOutput {
  public:
-  ExtractOutput(const Options& options, const FileIdentity& container, std::FILE* listing,
-                std::FILE* messages);
+  ExtractOutput(const Options& options, const FileIdentity& container,
+                const Reporting& reporting, const Encoding& fileNames);
 
   bool start() override;
   bool beginImage(int32_t number, const LoadedSectors& loaded) override;
@@ -40,12 +41,12 @@ class ExtractOutput : public EntryOutput {
   // cannot be made.
   const OutputDirectory* imageDirectory();
   bool extractFile(const OutputDirectory& directory, const VolumeBuffers& volume,
-                   const DirectoryEntry& entry);
+                   const DirectoryEntry& entry, const std::string& fileName);
 
   const Options& options_;
   const FileIdentity container_;
-  std::FILE* const listing_;
-  std::FILE* const messages_;
+  const Reporting& reporting_;
+  const Encoding& fileNames_;
   OutputDirectory output_;
   int32_t image_ = 0;
   // The "NN" directory of the current image under -s, once it is made.

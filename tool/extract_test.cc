@@ -53,9 +53,12 @@ class ExtractTest : public ::testing::Test {
   }
   // Walks the directory as a run of one image does.
   bool run() {
-    ExtractOutput output(options_, FileIdentity{}, listing_, messages_);
+    const Encoding stored;
+    TextListing lines(listing_, stored);
+    const Reporting reporting{lines, messages_, stored};
+    ExtractOutput output(options_, FileIdentity{}, reporting, stored);
     return output.start() && output.beginImage(1, LoadedSectors()) &&
-           walkRootDirectory(*volume_, {}, nullptr, output);
+           walkRootDirectory(*volume_, {}, stored, nullptr, output);
   }
   std::string listing() { return streamContents(listing_); }
   std::string messages() { return streamContents(messages_); }

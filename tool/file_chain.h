@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "tool/byte_piece.h"
 #include "tool/directory_entry.h"
@@ -21,6 +22,13 @@ struct FileBytes {
   // it has passed, or the last piece would run past the disk's end. The
   // pieces then hold what was found before.
   bool broken = false;
+
+  // The number of bytes in all pieces.
+  int64_t size() const {
+    int64_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += static_cast<int64_t>(pieces[i].size);
+    return total;
+  }
 };
 
 // Follows the chain of `entry` from its start cluster through the FAT of

@@ -3,8 +3,9 @@
 namespace d88unpack {
 
 bool ListOutput::entry(const VolumeBuffers&, const DirectoryEntry& entry) {
-  std::fputs(listingLine(entry).c_str(), listing_);
-  std::fputs("\n", listing_);
+  listing_.begin(entry, image_);
+  listing_.endLine();
+  listing_.finish({Outcome::kListed});
   return true;
 }
 

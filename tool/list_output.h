@@ -2,24 +2,25 @@
 #ifndef TOOL_LIST_OUTPUT_H_
 #define TOOL_LIST_OUTPUT_H_
 
-#include <cstdio>
-
 #include "tool/entry_output.h"
 
 namespace d88unpack {
 
-// Prints each entry's listing line, line end included, to `listing`, which
-// stays owned by the caller. Never fails: a listing that cannot be written
-// is found by the run at its end.
+// Lists each entry. Never fails: a listing that cannot be written is found by
+// the run at its end. `listing` stays owned by the caller.
 class ListOutput : public EntryOutput {
  public:
-  explicit ListOutput(std::FILE* listing) : listing_(listing) {}
+  explicit ListOutput(Listing& listing) : listing_(listing) {}
 
-  bool beginImage(int32_t, const LoadedSectors&) override { return true; }
+  bool beginImage(int32_t number, const LoadedSectors&) override {
+    image_ = number;
+    return true;
+  }
   bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
 
  private:
-  std::FILE* const listing_;
+  Listing& listing_;
+  int32_t image_ = 0;
 };
 
 }  // namespace d88unpack

@@ -12,7 +12,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p] [-v] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER [NAME...]\n";
+    "Usage: %s [-l|-t|-p] [-v] [-u] [-j] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER "
+    "[NAME...]\n";
 
 // "The file cannot be opened."
 constexpr char kOpenFailure[] =
@@ -94,6 +95,14 @@ constexpr char kDirectoryLabel[] =
 // "Image NN: NAME (MEDIA)": the line -v prints before an image's entries.
 constexpr char kImageLineFormat[] =
     "\x83\x43\x83\x81\x81\x5B\x83\x57 %02d: %s (%s)\n";
+
+// "Cannot convert from CP932 to UTF-8." The system has no converter for -u
+// or -j; nothing is created. In Shift_JIS, and in UTF-8 for -u, since it
+// cannot be converted.
+constexpr char kNoConverter[] =
+    "CP932 \x82\xA9\x82\xE7 UTF-8 \x82\xD6\x82\xCC\x95\xCF\x8A\xB7\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
+constexpr char kNoConverterUtf8[] =
+    "CP932 \xE3\x81\x8B\xE3\x82\x89 UTF-8 \xE3\x81\xB8\xE3\x81\xAE\xE5\xA4\x89\xE6\x8F\x9B\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n";
 
 }  // namespace d88unpack
 

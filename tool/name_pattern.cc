@@ -1,23 +1,18 @@
 #include "tool/name_pattern.h"
 
-#include <cstdint>
 #include <vector>
+
+#include "tool/encoding.h"
 
 namespace d88unpack {
 
 namespace {
 
-bool isLeadByte(uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// The text split into characters: one byte, or a lead byte and the byte
-// after it. A lead byte that ends the text is a character of its own.
-std::vector<std::string> characters(const std::string& text) {
+// The text split into characters.
+std::vector<std::string> characters(const std::string& text, bool utf8) {
   std::vector<std::string> result;
   for (size_t at = 0; at < text.size();) {
-    const size_t size =
-        isLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    const size_t size = utf8 ? utf8CharacterLength(text, at) : shiftJisCharacterLength(text, at);
     result.push_back(text.substr(at, size));
     at += size;
   }
@@ -34,9 +29,9 @@ bool sameCharacter(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool matchesNamePattern(const std::string& pattern, const std::string& name) {
-  const std::vector<std::string> p = characters(pattern);
-  const std::vector<std::string> n = characters(name);
+bool matchesNamePattern(const std::string& pattern, const std::string& name, bool utf8) {
+  const std::vector<std::string> p = characters(pattern, utf8);
+  const std::vector<std::string> n = characters(name, utf8);
   // Greedy matching with one remembered star: on a mismatch, the last '*'
   // takes one more character of the name. Linear in the name for each star.
   size_t pi = 0;

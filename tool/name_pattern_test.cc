@@ -37,9 +37,18 @@ TEST(NamePatternTest, MatchesAsListed) {
       {"?", "\x83", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(matchesNamePattern(c.pattern, c.name), c.matches)
+    EXPECT_EQ(matchesNamePattern(c.pattern, c.name, false), c.matches)
         << c.pattern << " against " << c.name;
   }
+}
+
+TEST(NamePatternTest, Utf8CharactersAreOneEach) {
+  // "テスト.TXT" in UTF-8: three characters of three bytes.
+  const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT";
+  EXPECT_TRUE(matchesNamePattern("???.txt", name, true));
+  EXPECT_FALSE(matchesNamePattern("????.TXT", name, true));
+  EXPECT_TRUE(matchesNamePattern("\xE3\x83\x86*", name, true));
+  EXPECT_FALSE(matchesNamePattern("???.txt", name, false));
 }
 
 }  // namespace

@@ -13,14 +13,13 @@ namespace {
 
 constexpr int64_t kLargestNumber = std::numeric_limits<int32_t>::max();
 
-std::string filled(const char* format, const std::string& first,
-                   const std::string& second = std::string()) {
-  // The texts hold one or two %s and nothing else that formats.
-  const int size = std::snprintf(nullptr, 0, format, first.c_str(), second.c_str());
-  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-  std::snprintf(&text[0], text.size(), format, first.c_str(), second.c_str());
-  text.pop_back();
-  return text;
+UsageError filled(const char* format, const std::string& first = std::string(),
+                  const std::string& second = std::string()) {
+  UsageError error;
+  error.format = format;
+  error.first = first;
+  error.second = second;
+  return error;
 }
 
 // Reads a decimal number from text[*at] on; false when there is no digit.
@@ -50,7 +49,7 @@ struct Parser {
   // The first option given that goes only with some modes, and those modes.
   std::vector<std::pair<std::string, unsigned>> restricted;
 
-  bool fail(std::string error) {
+  bool fail(UsageError error) {
     result.command = Command::kUsageError;
     result.error = std::move(error);
     return false;
@@ -95,6 +94,13 @@ struct Parser {
           break;
         case 'v':
           result.options.verbose = true;
+          restricted.emplace_back(option, kListingModes);
+          break;
+        case 'u':
+          // Set by asksForUtf8, wherever it stands.
+          break;
+        case 'j':
+          result.options.json = true;
           restricted.emplace_back(option, kListingModes);
           break;
         case 'h':
@@ -158,7 +164,7 @@ struct Parser {
         return fail(filled(kConflict, modeOption, option.first));
       }
     }
-    if (operands.empty()) return fail(kNoContainer);
+    if (operands.empty()) return fail(filled(kNoContainer));
     result.options.container = operands[0];
     result.options.names.assign(operands.begin() + 1, operands.end());
     result.command = Command::kRun;
@@ -166,7 +172,34 @@ struct Parser {
   }
 };
 
+bool asksForUtf8(int argc, const char* const* argv) {
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--") return false;
+    if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') continue;
+    for (size_t at = 1; at < argument.size(); ++at) {
+      if (argument[at] == 'u') return true;
+      if (argument[at] == 'd' || argument[at] == 'i') {
+        // The rest is the value, or the next argument is.
+        if (at + 1 == argument.size()) ++index;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string UsageError::shownWith(const Encoding& encoding) const {
+  // The texts hold at most two %s and nothing else that formats.
+  const std::string text = encoding.text(format);
+  const int size = std::snprintf(nullptr, 0, text.c_str(), first.c_str(), second.c_str());
+  std::string line(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(&line[0], line.size(), text.c_str(), first.c_str(), second.c_str());
+  line.pop_back();
+  return line;
+}
 
 bool Options::selectsImage(int64_t number) const {
   if (images.empty()) return true;
@@ -205,6 +238,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   }
   Parser parser;
   parser.parse(argc, argv);
+  // -u counts wherever it stands, so that even a usage error found before
+  // it is shown in UTF-8.
+  parser.result.options.utf8 = asksForUtf8(argc, argv);
   return parser.result;
 }
 

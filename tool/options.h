@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/encoding.h"
+
 namespace d88unpack {
 
 // What is done with the selected entries. The run extracts them into files;
@@ -46,6 +48,8 @@ struct Options {
   bool split = false;      // -s: image NN's files go into directory "NN"
   bool noReplace = false;  // -n: what exists at an output name stays
   bool verbose = false;    // -v: a line naming each image before its entries
+  bool utf8 = false;       // -u: names and messages converted to UTF-8
+  bool json = false;       // -j: a JSON object per entry instead of lines
 
   // Whether the image numbered `number` (from 1) is selected.
   bool selectsImage(int64_t number) const;
@@ -60,12 +64,21 @@ enum class Command {
   kUsageError,  // anything else wrong: `error`, the synopsis, status 1
 };
 
+// The line saying what is wrong with a command line: a message text of
+// messages.h (Shift_JIS) and the arguments as given for its blanks.
+struct UsageError {
+  const char* format = "";
+  std::string first;
+  std::string second;
+
+  // The line, its text shown by `encoding`, the arguments as they are.
+  std::string shownWith(const Encoding& encoding) const;
+};
+
 struct CommandLine {
   Command command = Command::kUsageError;
   Options options;
-  // For kUsageError: the line saying what is wrong, a message text of
-  // messages.h with its blanks filled, line end included.
-  std::string error;
+  UsageError error;  // for kUsageError
 };
 
 // Parses the arguments after the invocation name (`argc` - 1 of them from

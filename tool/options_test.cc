@@ -43,12 +43,13 @@ TEST(OptionsTest, ParsesWhatIsGiven) {
       {{"-i", "9", "-i", "2", "disk.d88"}, Mode::kExtract, "disk.d88", {}, "", false, false,
        false, 1},
       {{"-lv", "-l", "disk.d88"}, Mode::kList, "disk.d88", {}, "", false, false, true, 0},
+      {{"-tuj", "disk.d88"}, Mode::kTest, "disk.d88", {}, "", false, false, false, 0},
       {{"--", "-disk.d88", "-l"}, Mode::kExtract, "-disk.d88", {"-l"}, "", false, false, false,
        0},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse(c.arguments);
-    ASSERT_EQ(line.command, Command::kRun) << c.arguments[0] << " " << line.error;
+    ASSERT_EQ(line.command, Command::kRun) << c.arguments[0];
     const Options& o = line.options;
     EXPECT_EQ(o.mode, c.mode) << c.arguments[0];
     EXPECT_EQ(o.container, c.container);
@@ -59,6 +60,15 @@ TEST(OptionsTest, ParsesWhatIsGiven) {
     EXPECT_EQ(o.verbose, c.verbose);
     EXPECT_EQ(o.images.size(), c.imageRanges) << c.arguments[0];
   }
+}
+
+TEST(OptionsTest, Utf8WhereverItStands) {
+  EXPECT_TRUE(parse({"-tuj", "disk.d88"}).options.utf8);
+  EXPECT_TRUE(parse({"-x", "disk.d88", "-u"}).options.utf8);  // a usage error before it
+  EXPECT_FALSE(parse({"-du", "disk.d88"}).options.utf8);       // the value of -d
+  EXPECT_FALSE(parse({"-d", "-u", "disk.d88"}).options.utf8);
+  EXPECT_FALSE(parse({"--", "-u"}).options.utf8);
+  EXPECT_TRUE(parse({"-j", "disk.d88"}).options.json);
 }
 
 TEST(OptionsTest, HelpVersionAndNoArgument) {
@@ -88,13 +98,14 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"-t", "-s", "disk.d88"}, filled(kConflict, "-t", "-s")},
       {{"-n", "-p", "disk.d88"}, filled(kConflict, "-p", "-n")},
       {{"-p", "-v", "disk.d88"}, filled(kConflict, "-p", "-v")},
+      {{"-p", "-j", "disk.d88"}, filled(kConflict, "-p", "-j")},
       {{"-l"}, kNoContainer},
       {{"--"}, kNoContainer},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse(c.arguments);
     EXPECT_EQ(line.command, Command::kUsageError) << c.arguments[0];
-    EXPECT_EQ(line.error, c.error) << c.arguments[0];
+    EXPECT_EQ(line.error.shownWith(Encoding()), c.error) << c.arguments[0];
   }
 }
 
@@ -128,7 +139,7 @@ TEST(OptionsTest, ImageLists) {
     }
   }
   const CommandLine bad = parse({"-i", "0", "disk.d88"});
-  EXPECT_EQ(bad.error, filled(kBadImageList, "0"));
+  EXPECT_EQ(bad.error.shownWith(Encoding()), filled(kBadImageList, "0"));
 }
 
 }  // namespace

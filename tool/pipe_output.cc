@@ -13,10 +13,10 @@ bool PipeOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry)
     std::fwrite(bytes.pieces[i].bytes, 1, bytes.pieces[i].size, output_);
   }
   if (std::ferror(output_)) {
-    std::fputs(kWriteFailure, messages_);
+    reporting_.text(kWriteFailure);
     return false;
   }
-  if (bytes.broken) reportEntry(messages_, entry.name, kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry.name, kBrokenChain);
   return true;
 }
 

@@ -11,19 +11,20 @@ namespace d88unpack {
 
 // Writes the bytes of every plain file (file_chain.h) to `output`; volume
 // labels and directories give none. A file's name plays no part, so no name
-// is refused. A broken chain is reported on `messages` after the bytes found
-// before it. A write to `output` that fails ends the run with the
-// write-failure message. The streams stay owned by the caller.
+// is refused. A broken chain is reported after the bytes found before it. A
+// write to `output` that fails ends the run with the write-failure message.
+// The stream and `reporting` stay owned by the caller.
 class PipeOutput : public EntryOutput {
  public:
-  PipeOutput(std::FILE* output, std::FILE* messages) : output_(output), messages_(messages) {}
+  PipeOutput(std::FILE* output, const Reporting& reporting)
+      : output_(output), reporting_(reporting) {}
 
   bool beginImage(int32_t, const LoadedSectors&) override { return true; }
   bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
 
  private:
   std::FILE* const output_;
-  std::FILE* const messages_;
+  const Reporting& reporting_;
 };
 
 }  // namespace d88unpack

@@ -43,6 +43,33 @@ std::FILE* openContainer(const char* path, FileIdentity* identity);
 void* allocateZeroedMemory(size_t size);
 void freeZeroedMemory(void* memory, size_t size);
 
+// The system's converter from code page 932 (the Shift_JIS of these disks)
+// to UTF-8.
+class Cp932Converter {
+ public:
+  // A converter not yet opened.
+  Cp932Converter() = default;
+  ~Cp932Converter();
+  Cp932Converter(const Cp932Converter&) = delete;
+  Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+  // Opens the converter; false when the system has none.
+  bool open();
+
+  // Appends to *utf8 the UTF-8 form of the `size` bytes at `bytes`, which
+  // must form whole code page 932 characters. False, appending nothing, when
+  // they do not or the converter is not open.
+  bool toUtf8(const char* bytes, size_t size, std::string* utf8);
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// Whether the names of files created are always given to the system
+// converted to UTF-8 (so that it can hold them whatever its own code page),
+// rather than as the run shows them.
+bool fileNamesAreConverted();
+
 // A directory that extracted files are created in. Names are looked up in
 // the directory itself, whatever becomes of the path that named it.
 class OutputDirectory {

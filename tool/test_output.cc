@@ -16,13 +16,14 @@ constexpr int32_t sectorOf(int32_t track, int32_t record) {
 
 }  // namespace
 
-void TestOutput::report(int32_t sector, const std::string& name) {
-  if (reported_[sector]) return;
+bool TestOutput::report(int32_t sector, const std::string& name) {
+  if (reported_[sector]) return false;
   reported_[sector] = true;
   damaged_ = true;
-  std::fprintf(messages_, kUnreadSector, name.c_str(), static_cast<int>(image_),
-               static_cast<int>(sector / kRecordsPerTrack),
+  std::fprintf(reporting_.messages, reporting_.shown.text(kUnreadSector).c_str(), name.c_str(),
+               static_cast<int>(image_), static_cast<int>(sector / kRecordsPerTrack),
                static_cast<int>(sector % kRecordsPerTrack + kFirstRecord));
+  return true;
 }
 
 bool TestOutput::beginImage(int32_t number, const LoadedSectors& loaded) {
@@ -34,41 +35,57 @@ bool TestOutput::beginImage(int32_t number, const LoadedSectors& loaded) {
   if (loaded.fatBytes < kFatSectorSize) report(sectorOf(kSystemTrack, kFatRecord), "FAT");
   for (int32_t k = 0; k < kRootDirectorySize / kSectorSize; ++k) {
     if (k >= loaded.directoryBytes / kSectorSize) {
-      report(sectorOf(kSystemTrack, kRootDirectoryRecord + k), kDirectoryLabel);
+      report(sectorOf(kSystemTrack, kRootDirectoryRecord + k),
+             reporting_.shown.text(kDirectoryLabel));
     }
   }
   return true;
 }
 
 bool TestOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry) {
-  std::fputs(listingLine(entry).c_str(), listing_);
-  std::fputs("\n", listing_);
-  if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) return true;
-  if (!isSafeOutputName(entry.name)) {
-    reportEntry(messages_, entry.name, kUnsafeName);
+  Listing& listing = reporting_.listing;
+  listing.begin(entry, image_);
+  listing.endLine();
+  if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) {
+    listing.finish({Outcome::kListed});
+    return true;
+  }
+  if (!isSafeOutputName(fileNames_.show(entry.name).text)) {
+    reporting_.entry(entry.name, kUnsafeName);
+    listing.finish({Outcome::kUnsafe});
     return true;
   }
   FileBytes bytes;
   followChain(volume, entry, &bytes);
+  EntryReport result{Outcome::kSound, bytes.size()};
+  const std::string shownName = reporting_.shown.show(entry.name).text;
   for (size_t i = 0; i < bytes.count; ++i) {
     const BytePiece& piece = bytes.pieces[i];
     if (piece.size == 0) continue;
     const int32_t first = static_cast<int32_t>(piece.bytes - volume.diskArea.data());
     const int32_t last = first + static_cast<int32_t>(piece.size) - 1;
     for (int32_t sector = first / kSectorSize; sector <= last / kSectorSize; ++sector) {
-      if (!loaded_.loadedAt(sector * kSectorSize)) report(sector, entry.name);
+      if (loaded_.loadedAt(sector * kSectorSize)) continue;
+      // Sectors reported for an entry before, or for the FAT or directory,
+      // are still this file's missing sectors.
+      report(sector, shownName);
+      result.outcome = Outcome::kDamaged;
+      result.missingSectors.emplace_back(sector / kRecordsPerTrack,
+                                         sector % kRecordsPerTrack + kFirstRecord);
     }
   }
   if (bytes.broken) {
-    reportEntry(messages_, entry.name, kBrokenChain);
+    reporting_.entry(entry.name, kBrokenChain);
     damaged_ = true;
+    result.outcome = Outcome::kBroken;
   }
+  listing.finish(result);
   return true;
 }
 
 void TestOutput::end(int32_t imageCount) {
   if (imageCount > 0) return;
-  std::fputs(kNoImage, messages_);
+  reporting_.text(kNoImage);
   damaged_ = true;
 }
 

@@ -10,8 +10,7 @@
 
 namespace d88unpack {
 
-// Prints each entry's listing line to `listing` and judges the disk as a run
-// would read it, reporting on `messages`:
+// Lists each entry and judges the disk as a run would read it, reporting:
 // - every sector that the FAT, the root directory or a plain file's bytes
 //   come from and that the image's load did not deliver (LoadedSectors):
 //   the run takes such a sector's bytes from the image before. Each is
@@ -21,10 +20,12 @@ namespace d88unpack {
 // - a container that holds no image.
 // All of these are damage. A name that a run would refuse is reported as the
 // run reports it, and is not damage; its chain is not followed, as a run
-// does not follow it. The streams stay owned by the caller.
+// does not follow it. `reporting` stays owned by the caller.
 class TestOutput : public EntryOutput {
  public:
-  TestOutput(std::FILE* listing, std::FILE* messages) : listing_(listing), messages_(messages) {}
+  // `fileNames` shows names as a run would create them.
+  TestOutput(const Reporting& reporting, const Encoding& fileNames)
+      : reporting_(reporting), fileNames_(fileNames) {}
 
   bool beginImage(int32_t number, const LoadedSectors& loaded) override;
   bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
@@ -33,11 +34,12 @@ class TestOutput : public EntryOutput {
 
  private:
   // Reports sector `sector` of the disk (in track order from 0) as not
-  // loaded, for `name`, unless it has been reported for this image.
-  void report(int32_t sector, const std::string& name);
+  // loaded, for `name` (shown as it is), unless it has been reported for
+  // this image. Returns whether it reported.
+  bool report(int32_t sector, const std::string& name);
 
-  std::FILE* const listing_;
-  std::FILE* const messages_;
+  const Reporting& reporting_;
+  const Encoding& fileNames_;
   int32_t image_ = 0;
   LoadedSectors loaded_;
   std::array<bool, kTracks * (kLastRecord - kFirstRecord + 1)> reported_{};

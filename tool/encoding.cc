@@ -1,0 +1,52 @@
+#include "tool/encoding.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace d88unpack {
+
+size_t shiftJisCharacterLength(const std::string& text, size_t at) {
+  const uint8_t byte = static_cast<uint8_t>(text[at]);
+  const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  return lead && at + 1 < text.size() ? 2 : 1;
+}
+
+size_t utf8CharacterLength(const std::string& text, size_t at) {
+  const uint8_t byte = static_cast<uint8_t>(text[at]);
+  const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  return std::min(length, text.size() - at);
+}
+
+Encoding::Shown Encoding::show(const std::string& stored) const {
+  Shown shown;
+  if (converter_ == nullptr) {
+    shown.text = stored;
+    shown.width = static_cast<int32_t>(stored.size());
+    return shown;
+  }
+  for (size_t at = 0; at < stored.size();) {
+    const uint8_t byte = static_cast<uint8_t>(stored[at]);
+    if (byte < 0x80) {
+      shown.text += stored[at];
+      shown.width += 1;
+      ++at;
+      continue;
+    }
+    const size_t length = shiftJisCharacterLength(stored, at);
+    if (converter_->toUtf8(stored.data() + at, length, &shown.text)) {
+      shown.width += static_cast<int32_t>(length);
+      at += length;
+      continue;
+    }
+    // Not a character: the byte stands for itself, and the one after it (a
+    // lead byte's would-be second byte) starts afresh.
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", byte);
+    shown.text += escape;
+    shown.width += 3;
+    ++at;
+  }
+  return shown;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,56 @@
+// How a run shows names and texts: as the Shift_JIS bytes the disks store,
+// or converted to UTF-8 (-u).
+#ifndef TOOL_ENCODING_H_
+#define TOOL_ENCODING_H_
+
+#include <cstdint>
+#include <string>
+
+#include "tool/platform.h"
+
+namespace d88unpack {
+
+class Encoding {
+ public:
+  // A name or text as shown, and its width on screen in columns.
+  struct Shown {
+    std::string text;
+    int32_t width = 0;
+  };
+
+  // The stored bytes as they are, one column each.
+  Encoding() = default;
+  // UTF-8 through `converter`, which must be available; it stays owned by
+  // the caller and must outlive this.
+  explicit Encoding(Cp932Converter* converter) : converter_(converter) {}
+
+  bool isUtf8() const { return converter_ != nullptr; }
+
+  // A stored name (or any stored text) as shown. Converted, each Shift_JIS
+  // character becomes its UTF-8 form and keeps the width of its stored bytes
+  // (one column per single byte, two per double-byte character); a byte that
+  // forms no character becomes "%XX" (two upper-case hex digits), three
+  // columns wide. The result is then always valid UTF-8 and holds no
+  // character that the stored bytes did not.
+  Shown show(const std::string& stored) const;
+
+  // A fixed text of the tool (messages.h), converted like a name.
+  std::string text(const char* stored) const { return show(stored).text; }
+
+ private:
+  Cp932Converter* converter_ = nullptr;
+};
+
+// The characters of Shift_JIS text: a lead byte (0x81 to 0x9F, 0xE0 to 0xFC)
+// and the byte after it are one character, every other byte is one. Returns
+// the length of the character at text[at] (1 or 2; 1 for a lead byte that
+// ends the text).
+size_t shiftJisCharacterLength(const std::string& text, size_t at);
+
+// The length of the UTF-8 character at text[at] (1 to 4), as its first byte
+// says, bounded by the end of the text; 1 for a byte that starts none.
+size_t utf8CharacterLength(const std::string& text, size_t at);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_ENCODING_H_

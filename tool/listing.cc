@@ -1,0 +1,150 @@
+#include "tool/listing.h"
+
+#include "tool/file_time.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+namespace {
+
+// `text`, valid UTF-8, as a JSON string.
+std::string jsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string hex(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", static_cast<uint8_t>(c));
+    text += pair;
+  }
+  return text;
+}
+
+const char* outcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kListed:
+      return "listed";
+    case Outcome::kExtracted:
+      return "extracted";
+    case Outcome::kKept:
+      return "kept";
+    case Outcome::kUnsafe:
+      return "unsafe";
+    case Outcome::kBroken:
+      return "broken";
+    case Outcome::kWriteFailed:
+      return "writeFailed";
+    case Outcome::kSound:
+      return "sound";
+    case Outcome::kDamaged:
+      return "damaged";
+  }
+  return "";
+}
+
+std::string attributeLetters(uint8_t attributes) {
+  std::string letters;
+  for (const auto& bit : {std::make_pair(kAttributeArchive, 'A'),
+                          std::make_pair(kAttributeDirectory, 'D'),
+                          std::make_pair(kAttributeVolumeLabel, 'V'),
+                          std::make_pair(kAttributeSystem, 'S'),
+                          std::make_pair(kAttributeHidden, 'H'),
+                          std::make_pair(kAttributeReadOnly, 'R')}) {
+    if (attributes & bit.first) letters += bit.second;
+  }
+  return letters;
+}
+
+}  // namespace
+
+std::string mediaTypeName(int32_t mediaType) {
+  switch (mediaType) {
+    case 0x00:
+      return "2D";
+    case 0x10:
+      return "2DD";
+    case 0x20:
+      return "2HD";
+    case 0x30:
+      return "1D";
+    case 0x40:
+      return "1DD";
+    default: {
+      char text[8];
+      std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(mediaType & 0xFF));
+      return text;
+    }
+  }
+}
+
+void TextListing::image(int32_t number, const std::string& storedName, int32_t mediaType) {
+  std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
+               encoding_.show(storedName).text.c_str(), mediaTypeName(mediaType).c_str());
+}
+
+void TextListing::begin(const DirectoryEntry& entry, int32_t) {
+  const Encoding::Shown name = encoding_.show(entry.name);
+  std::fputs(listingLine(entry, name.text, name.width).c_str(), stream_);
+}
+
+void TextListing::endLine() { std::fputs("\n", stream_); }
+
+void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType) {
+  std::fprintf(stream_, "{\"image\":%d,\"imageName\":%s,\"storedImageName\":\"%s\",\"media\":\"%s\"}\n",
+               static_cast<int>(number), jsonString(utf8_.show(storedName).text).c_str(),
+               hex(storedName).c_str(), mediaTypeName(mediaType).c_str());
+}
+
+void JsonListing::begin(const DirectoryEntry& entry, int32_t image) {
+  entry_ = entry;
+  image_ = image;
+}
+
+void JsonListing::finish(const EntryReport& report) {
+  const DirectoryEntry& e = entry_;
+  std::string time = "null";
+  if (entryTime(e)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", e.year(), e.month(),
+                  e.day(), e.hour(), e.minute(), e.second());
+    time = text;
+  }
+  std::string object = "{\"image\":" + std::to_string(image_) +
+                       ",\"name\":" + jsonString(utf8_.show(e.name).text) +
+                       ",\"storedName\":\"" + hex(e.name) + "\"" +
+                       ",\"size\":" + std::to_string(e.size) + ",\"time\":" + time +
+                       ",\"attributes\":" + std::to_string(e.attributes) +
+                       ",\"letters\":\"" + attributeLetters(e.attributes) + "\"" +
+                       ",\"cluster\":" + std::to_string(e.startCluster) +
+                       ",\"result\":\"" + outcomeName(report.outcome) + "\"";
+  if (report.bytes >= 0) object += ",\"bytes\":" + std::to_string(report.bytes);
+  if (!report.missingSectors.empty()) {
+    object += ",\"missingSectors\":[";
+    for (size_t i = 0; i < report.missingSectors.size(); ++i) {
+      if (i > 0) object += ",";
+      object += "{\"track\":" + std::to_string(report.missingSectors[i].first) +
+                ",\"record\":" + std::to_string(report.missingSectors[i].second) + "}";
+    }
+    object += "]";
+  }
+  object += "}\n";
+  std::fputs(object.c_str(), stream_);
+}
+
+}  // namespace d88unpack

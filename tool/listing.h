@@ -1,0 +1,99 @@
+// The listing on standard output: lines as the plain run prints them, or one
+// JSON object per entry for programs (-j).
+#ifndef TOOL_LISTING_H_
+#define TOOL_LISTING_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tool/directory_entry.h"
+#include "tool/encoding.h"
+
+namespace d88unpack {
+
+// What became of an entry.
+enum class Outcome {
+  kListed,       // listed only: -l, a volume label or directory, -p
+  kExtracted,    // its file was created and written in full
+  kKept,         // -n: something was at its name and stayed
+  kUnsafe,       // its name was refused
+  kBroken,       // its chain is broken; the bytes found before were written
+  kWriteFailed,  // its file could not be created or written
+  kSound,        // -t: its bytes all come from this image
+  kDamaged,      // -t: a sector its bytes come from is missing
+};
+
+struct EntryReport {
+  // Not explicit: {Outcome::kListed} reads as the report it is.
+  EntryReport(Outcome what, int64_t written = -1) : outcome(what), bytes(written) {}
+
+  Outcome outcome;
+  // The bytes written for the file (or, with -t, that a run would write);
+  // -1 when no file is written.
+  int64_t bytes;
+  // -t: the sectors (track, record) that the file needs and the image does
+  // not deliver, reported for it.
+  std::vector<std::pair<int32_t, int32_t>> missingSectors;
+};
+
+// The usual name of a D88 media byte ("2D", "2DD", "2HD", "1D", "1DD"), or
+// "0xNN" for any other value.
+std::string mediaTypeName(int32_t mediaType);
+
+class Listing {
+ public:
+  virtual ~Listing() = default;
+
+  // -v: names image `number` (from 1) before its entries.
+  virtual void image(int32_t number, const std::string& storedName, int32_t mediaType) = 0;
+  // An entry of image `image` begins; the text listing prints its line up
+  // to the line end.
+  virtual void begin(const DirectoryEntry& entry, int32_t image) = 0;
+  // The text listing ends the entry's line here.
+  virtual void endLine() = 0;
+  // What became of the entry begun last, once it is known; the JSON listing
+  // prints its object here.
+  virtual void finish(const EntryReport& report) = 0;
+};
+
+// The lines of the plain run (listingLine), names shown by `encoding`; the
+// -v line is kImageLineFormat. Prints to `stream`; the stream and the
+// encoding stay owned by the caller.
+class TextListing : public Listing {
+ public:
+  TextListing(std::FILE* stream, const Encoding& encoding)
+      : stream_(stream), encoding_(encoding) {}
+
+  void image(int32_t number, const std::string& storedName, int32_t mediaType) override;
+  void begin(const DirectoryEntry& entry, int32_t image) override;
+  void endLine() override;
+  void finish(const EntryReport&) override {}
+
+ private:
+  std::FILE* const stream_;
+  const Encoding& encoding_;
+};
+
+// One JSON object per line (README, "A listing for programs"). Names are
+// shown by `utf8`, which must convert to UTF-8.
+class JsonListing : public Listing {
+ public:
+  JsonListing(std::FILE* stream, const Encoding& utf8) : stream_(stream), utf8_(utf8) {}
+
+  void image(int32_t number, const std::string& storedName, int32_t mediaType) override;
+  void begin(const DirectoryEntry& entry, int32_t image) override;
+  void endLine() override {}
+  void finish(const EntryReport& report) override;
+
+ private:
+  std::FILE* const stream_;
+  const Encoding& utf8_;
+  DirectoryEntry entry_;
+  int32_t image_ = 0;
+};
+
+}  // namespace d88unpack
+
+#endif  // TOOL_LISTING_H_
