@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "file_window.h"
+#include "open_file.h"
 #include "record_index.h"
 #include "stream_io.h"
 
@@ -45,7 +46,7 @@ bool D88Reader::open(const char* path) {
     openStream(nullptr);
     return true;
   }
-  return openStream(std::fopen(path, "rb"));
+  return openStream(openFileForReading(path));
 }
 
 bool D88Reader::openStream(std::FILE* stream) {

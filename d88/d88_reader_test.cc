@@ -1,7 +1,11 @@
 #include "d88/d88_reader.h"
 
 #include <gtest/gtest.h>
+
+#include "testing/system_differences.h"
+#if D88TEST_POSIX
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -73,7 +77,7 @@ TEST_F(D88ReaderTest, FreshReaderHasNothing) {
 
 TEST_F(D88ReaderTest, OpenFailsOnMissingFileAndDirectory) {
   EXPECT_FALSE(reader_.open(dir_.file("absent.d88").c_str()));
-  EXPECT_FALSE(reader_.open(dir_.path().c_str()));
+  EXPECT_FALSE(reader_.open(dir_.path().u8string().c_str()));
   EXPECT_EQ(reader_.imageCount(), 0);
   EXPECT_FALSE(reader_.selectImage(0));
 }
@@ -82,6 +86,12 @@ TEST_F(D88ReaderTest, OpenStreamTakesAStreamItCanSeekIn) {
   d88test::writeFile(path_, Bytes(2 * 688, 0));
   ASSERT_TRUE(reader_.openStream(std::fopen(path_.c_str(), "rb")));
   EXPECT_EQ(reader_.imageCount(), 64);  // image size 0: the same header again
+  EXPECT_FALSE(reader_.openStream(nullptr));
+}
+
+TEST_F(D88ReaderTest, AStreamThatCannotSeekIsNoContainer) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   // A pipe cannot be read by position: no container, even with bytes in it.
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
@@ -90,7 +100,7 @@ TEST_F(D88ReaderTest, OpenStreamTakesAStreamItCanSeekIn) {
   EXPECT_FALSE(reader_.openStream(fdopen(ends[0], "rb")));
   EXPECT_EQ(reader_.imageCount(), 0);
   EXPECT_FALSE(reader_.selectImage(0));
-  EXPECT_FALSE(reader_.openStream(nullptr));
+#endif
 }
 
 TEST_F(D88ReaderTest, CountsOnlyWholeHeaders) {

@@ -4,6 +4,7 @@
 
 #include "examples/sample_container.h"
 #include "testing/run_tool.h"
+#include "testing/system_differences.h"
 #include "testing/temp_dir.h"
 
 namespace d88test {
@@ -28,7 +29,9 @@ TEST(SampleTest, UnpacksToTheShippedListing) {
   EXPECT_EQ(work.entries(),
             (std::vector<std::string>{"COMMON.TXT", "EMPTY.DAT", "FRAGMENT.TXT",
                                       "NOTES.TXT", "PATTERN.BIN", "README.TXT",
-                                      "\x83\x65\x83\x58\x83\x67.TXT"}));
+                                      d88test::extractedName(
+                                          "\x83\x65\x83\x58\x83\x67.TXT",
+                                          "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT")}));
   EXPECT_EQ(readFile(work.file("COMMON.TXT")),
             [] {
               const std::string s =

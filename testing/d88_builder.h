@@ -55,6 +55,7 @@ int32_t laidOutTrackOffset(const Image& image, int slot);
 void putLe16(Bytes& bytes, size_t offset, uint16_t value);
 void putLe32(Bytes& bytes, size_t offset, uint32_t value);
 
+// Paths are UTF-8 on Windows, bytes as they are on POSIX systems.
 // Writes `bytes` to `path`, replacing it; aborts the test program on failure.
 void writeFile(const std::string& path, const Bytes& bytes);
 // The whole content of `path`, or nullopt when it cannot be read.

@@ -77,6 +77,8 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : stored, listing);
   if (!output->start()) return 1;
+  if (options.mode == Mode::kPipe) useBinaryOutput(listing);
+  const std::vector<std::string> patterns = patternsAsListed(options.names, listed.isUtf8());
 
   const int32_t images = reader.imageCount();
   int32_t lastSelected = 0;
@@ -94,7 +96,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
       reporting.listing.image(number, reader.imageName(), reader.mediaType());
     }
     if (!output->beginImage(number, loaded) ||
-        !walkRootDirectory(volume, options.names, listed, &matched, *output)) {
+        !walkRootDirectory(volume, patterns, listed, &matched, *output)) {
       return 1;
     }
   }

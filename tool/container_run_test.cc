@@ -8,6 +8,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/system_differences.h"
 #include "testing/stream_contents.h"
 #include "testing/temp_dir.h"
 #include "tool/messages.h"
@@ -66,6 +67,7 @@ TEST_F(ContainerRunTest, ImagesInFileOrderOverSharedBuffers) {
 }
 
 TEST_F(ContainerRunTest, ListingThatCannotBeWrittenFailsAfterEveryFile) {
+  D88TEST_SKIP_UNLESS_POSIX();  // /dev/full
   FatVolume first;
   first.addFile("ONE", "", text("1"));
   FatVolume second;

@@ -1,10 +1,14 @@
 // End-to-end tests of the program's frame: arguments, opening, exit status.
 #include <gtest/gtest.h>
+
+#include "testing/system_differences.h"
+#if D88TEST_POSIX
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <ctime>
@@ -14,6 +18,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/modification_time.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "tool/driver.h"
@@ -35,10 +40,13 @@ TEST(DriverTest, NoArgumentPrintsUsageWithTheInvocationName) {
 }
 
 TEST(DriverTest, NoArgumentVectorAtAll) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   const TempDir work;
   const d88test::ToolRun run = runTool({}, work.path().string());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Usage:  [d88file]\n");
+#endif
 }
 
 TEST(DriverTest, EmptyArgumentVectorInProcess) {
@@ -94,12 +102,12 @@ class EndToEndTest : public ::testing::Test {
     return runTool({"d88unpack", input_}, work_.string(), options);
   }
   std::optional<Bytes> file(const std::string& name) const {
-    return d88test::readFile((work_ / name).string());
+    return d88test::readFile((work_ / std::filesystem::u8path(name)).u8string());
   }
   std::vector<std::string> workEntries() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(work_)) {
-      names.push_back(e.path().filename().string());
+      names.push_back(e.path().filename().u8string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -108,8 +116,8 @@ class EndToEndTest : public ::testing::Test {
     EXPECT_EQ(root_.entries(), (std::vector<std::string>{"input.d88", "work"}));
   }
   bool isRegularFile(const std::string& name) const {
-    struct stat info;
-    return lstat((work_ / name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return std::filesystem::symlink_status(work_ / name).type() ==
+           std::filesystem::file_type::regular;
   }
 
   d88test::TempDir root_;
@@ -195,6 +203,8 @@ const char kWriteFailureBytes[] =
     "\x82\xDC\x82\xB9\x82\xF1\x2E\x20\x0A";
 
 TEST_F(EndToEndTest, WriteFailureEndsTheRun) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   FatVolume volume;
   volume.addFile("FIRST", "", text("1"));
   volume.addFile("FULL", "", Bytes(3000, 0x46));
@@ -209,6 +219,7 @@ TEST_F(EndToEndTest, WriteFailureEndsTheRun) {
             "FIRST               1 1980/00/00 00:00:00 A    \n"
             "FULL             3000 1980/00/00 00:00:00 A    \n");
   EXPECT_EQ(workEntries(), (std::vector<std::string>{"FIRST", "FULL"}));
+#endif
 }
 
 TEST_F(EndToEndTest, FileThatCannotBeCreatedEndsTheRun) {
@@ -224,6 +235,8 @@ TEST_F(EndToEndTest, FileThatCannotBeCreatedEndsTheRun) {
 }
 
 TEST_F(EndToEndTest, ListingThatCannotBeWrittenFailsTheRun) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   FatVolume volume;
   volume.addFile("KEPT", "", text("still extracted"));
   d88test::RunOptions options;
@@ -232,6 +245,7 @@ TEST_F(EndToEndTest, ListingThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, kWriteFailureBytes);
   EXPECT_EQ(file("KEPT"), text("still extracted"));
+#endif
 }
 
 TEST_F(EndToEndTest, FilesGetTheEntrysDateAsLocalTime) {
@@ -247,9 +261,9 @@ TEST_F(EndToEndTest, FilesGetTheEntrysDateAsLocalTime) {
   const d88test::ToolRun run = unpack(d88test::buildImage(volume.image()), options);
   EXPECT_EQ(run.status, 0);
   const auto mtime = [&](const char* name) {
-    struct stat info;
-    EXPECT_EQ(stat((work_ / name).c_str(), &info), 0) << name;
-    return info.st_mtime;
+    const std::optional<int64_t> time = d88test::modificationTime((work_ / name).u8string());
+    EXPECT_TRUE(time.has_value()) << name;
+    return time.value_or(0);
   };
   EXPECT_EQ(mtime("DATED"), 582369150 - 9 * 3600);
   EXPECT_EQ(mtime("EMPTY"), 951868798 - 9 * 3600);
@@ -265,6 +279,8 @@ const char kUnsafeNameBytes[] =
     "\xF1\x0A";
 
 TEST_F(EndToEndTest, WhatIsAtAnOutputNameIsReplacedNeverWrittenThrough) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   const std::string outsideFile = root_.file("outside.txt");
   const std::filesystem::path outsideDir = root_.path() / "outdir";
   d88test::writeFile(outsideFile, text("keep"));
@@ -314,6 +330,7 @@ TEST_F(EndToEndTest, WhatIsAtAnOutputNameIsReplacedNeverWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_empty(outsideDir));
   EXPECT_EQ(root_.entries(),
             (std::vector<std::string>{"input.d88", "outdir", "outside.txt", "work"}));
+#endif
 }
 
 TEST_F(EndToEndTest, TheContainerIsNeverWrittenOver) {
@@ -324,7 +341,7 @@ TEST_F(EndToEndTest, TheContainerIsNeverWrittenOver) {
   second.addFile("TWO", "TXT", text("read from the container as it was"));
   const Bytes container =
       d88test::buildContainer({first.image(), second.image()});
-  const std::string self = (work_ / "SELF.D88").string();
+  const std::string self = (work_ / "SELF.D88").u8string();
   const struct {
     const char* what;
     std::string argument;
@@ -340,7 +357,7 @@ TEST_F(EndToEndTest, TheContainerIsNeverWrittenOver) {
     std::filesystem::create_directory(work_);
     d88test::writeFile(c.hardLink ? input_ : self, container);
     if (c.hardLink) {
-      ASSERT_EQ(link(input_.c_str(), self.c_str()), 0);
+      std::filesystem::create_hard_link(input_, self);
     }
     const d88test::ToolRun run =
         runTool({"d88unpack", c.argument}, work_.string());
@@ -358,6 +375,8 @@ TEST_F(EndToEndTest, TheContainerIsNeverWrittenOver) {
 }
 
 TEST_F(EndToEndTest, ClosedStandardDescriptorsNeverReceiveAFile) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   FatVolume volume;
   volume.addFile("A", "TXT", text("first file"));
   volume.addFile("B", "TXT", text("second file"));
@@ -393,9 +412,12 @@ TEST_F(EndToEndTest, ClosedStandardDescriptorsNeverReceiveAFile) {
     EXPECT_EQ(file("B.TXT"), text("second file")) << what;
     EXPECT_EQ(file("BROKEN"), Bytes()) << what;
   }
+#endif
 }
 
 TEST_F(EndToEndTest, AReaderOfTheListingThatGoesAway) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   // Far more listing than the pipe holds, so that most of it is written
   // after the reader has gone.
   std::vector<d88test::Image> images;
@@ -416,9 +438,12 @@ TEST_F(EndToEndTest, AReaderOfTheListingThatGoesAway) {
   for (int f = 0; f < 96; ++f) {
     EXPECT_EQ(file("F" + std::to_string(f)), text("image 3")) << f;
   }
+#endif
 }
 
 TEST_F(EndToEndTest, AContainerThatCannotBeReadByPositionDoesNotOpen) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   const std::string openFailure =
       "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93"
       "\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x0A";
@@ -445,6 +470,7 @@ TEST_F(EndToEndTest, AContainerThatCannotBeReadByPositionDoesNotOpen) {
     EXPECT_EQ(run.err, openFailure) << c.what;
   }
   EXPECT_TRUE(workEntries().empty());
+#endif
 }
 
 // The command line as a user gives it: every option alone and the useful
@@ -458,13 +484,13 @@ class CommandLineTest : public EndToEndTest {
   std::map<std::string, std::string> tree() const {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(work_)) {
-      const std::string path = std::filesystem::relative(e.path(), work_).string();
+      const std::string path = std::filesystem::relative(e.path(), work_).generic_u8string();
       if (e.is_symlink()) {
-        files[path] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        files[path] = "-> " + std::filesystem::read_symlink(e.path()).generic_u8string();
       } else if (e.is_directory()) {
         files[path + "/"] = "";
       } else {
-        const Bytes bytes = *d88test::readFile(e.path().string());
+        const Bytes bytes = *d88test::readFile(e.path().u8string());
         files[path] = std::string(bytes.begin(), bytes.end());
       }
     }
@@ -523,6 +549,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
     std::string out;
     std::string err;
     std::map<std::string, std::string> files;
+    bool symbolicLinks = false;  // POSIX only
   } cases[] = {
       {{"C"}, nullptr, 0, all, "", plain},
       {{"-l", "C"}, nullptr, 0, all, "", none},
@@ -546,7 +573,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
        },
        0, std::string(kSecond) + kBeta, "",
        {{"elsewhere/", ""}, {"out/", ""}, {"out/02/", ""}, {"out/02/COMMON.TXT", "second"},
-        {"out/02/BETA.BIN", "bb"}}},
+        {"out/02/BETA.BIN", "bb"}},
+       true},
       {{"-i", "2", "C"}, nullptr, 0, std::string(kSecond) + kBeta, "",
        {{"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}}},
       {{"-l", "-i", "2,4-6", "C"}, nullptr, 2, std::string(kSecond) + kBeta,
@@ -564,7 +592,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
        [](const std::filesystem::path& work) {
          std::filesystem::create_directory_symlink("nowhere", work / "ALPHA.TXT");
        },
-       0, kAlpha, report("ALPHA.TXT", kKept), {{"ALPHA.TXT", "-> nowhere"}}},
+       0, kAlpha, report("ALPHA.TXT", kKept), {{"ALPHA.TXT", "-> nowhere"}}, true},
       // A container whose name starts with '-' follows "--".
       {{"--", "-c.d88", "BETA.BIN"},
        [](const std::filesystem::path& work) {
@@ -589,6 +617,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
        1, "", formatted(kDirectoryFailure, "taken/sub"), {{"taken", "file"}}},
   };
   for (const auto& c : cases) {
+    if (c.symbolicLinks && !D88TEST_POSIX) continue;
     std::filesystem::remove_all(work_);
     std::filesystem::create_directory(work_);
     if (c.before) c.before(work_);
@@ -727,8 +756,15 @@ TEST_F(CommandLineTest, Utf8NamesListingAndMessages) {
             "%85@%FD.BIN         3 1980/00/00 00:00:00 A    \n"
             "CON.TXT             3 1980/00/00 00:00:00 A    \n"
             "\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97           3000 1980/00/00 00:00:00 A    \n");
-  // ループ: クラスタチェーンが壊れています, all in UTF-8.
+  // ループ: クラスタチェーンが壊れています, all in UTF-8; Windows refuses
+  // CON.TXT, the name of a device there.
   EXPECT_EQ(run.err,
+            (d88test::kWindows
+                 ? "CON.TXT: \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE5\x90"
+                   "\x8D\xE3\x81\x8C\xE4\xB8\x8D\xE6\xAD\xA3\xE3\x81\xAA\xE3\x81\x9F\xE3"
+                   "\x82\x81\xE6\x9B\xB8\xE3\x81\x8D\xE5\x87\xBA\xE3\x81\x97\xE3\x81\xBE"
+                   "\xE3\x81\x9B\xE3\x82\x93\n"
+                 : std::string()) +
             "\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97: \xE3\x82\xAF\xE3\x83\xA9\xE3\x82\xB9\xE3\x82"
             "\xBF\xE3\x83\x81\xE3\x82\xA7\xE3\x83\xBC\xE3\x83\xB3\xE3\x81\x8C\xE5\xA3\x8A\xE3"
             "\x82\x8C\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\n");
@@ -737,7 +773,8 @@ TEST_F(CommandLineTest, Utf8NamesListingAndMessages) {
   EXPECT_EQ(files.at("\xE6\xBC\xA2\xE5\xAD\x97"), "kanji");
   EXPECT_EQ(files.at("\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"), "soft");
   EXPECT_EQ(files.at("%85@%FD.BIN"), "bad");
-  EXPECT_EQ(files.size(), 6u);
+  EXPECT_EQ(files.count("CON.TXT"), d88test::kWindows ? 0u : 1u);
+  EXPECT_EQ(files.size(), d88test::kWindows ? 5u : 6u);
   expectNothingOutside();
 
   // NAMEs are matched in UTF-8, a character at a time.
@@ -766,7 +803,7 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
   // NAMEs match the names as the objects show them, in UTF-8; without -u
   // the messages stay Shift_JIS and files keep their stored names.
   EXPECT_EQ(run.err, report("\x83\x8B\x81\x5B\x83\x76", kBrokenChain));
-  EXPECT_EQ(tree().count("\x85\x40\xFD.BIN"), 1u);
+  EXPECT_EQ(tree().count(d88test::extractedName("\x85\x40\xFD.BIN", "%85@%FD.BIN")), 1u);
 
   // -t: a missing sector and a time.
   FatVolume dated;

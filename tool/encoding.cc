@@ -32,8 +32,15 @@ Encoding::Shown Encoding::show(const std::string& stored) const {
       ++at;
       continue;
     }
+    // What can form a character: a lead byte with a second byte of 0x40 to
+    // 0x7E or 0x80 to 0xFC, or a half-width katakana byte (0xA1 to 0xDF).
+    // Whether it does is the converter's to say.
     const size_t length = shiftJisCharacterLength(stored, at);
-    if (converter_->toUtf8(stored.data() + at, length, &shown.text)) {
+    const uint8_t second = length == 2 ? static_cast<uint8_t>(stored[at + 1]) : 0;
+    const bool candidate = length == 2
+                               ? (second >= 0x40 && second <= 0xFC && second != 0x7F)
+                               : (byte >= 0xA1 && byte <= 0xDF);
+    if (candidate && converter_->toUtf8(stored.data() + at, length, &shown.text)) {
       shown.width += static_cast<int32_t>(length);
       at += length;
       continue;

@@ -1,6 +1,12 @@
 #include "tool/entry_output.h"
 
+#include "tool/platform.h"
+
 namespace d88unpack {
+
+bool isSafeFileName(const std::string& fileName) {
+  return isSafeOutputName(fileName) && !systemRefusesName(fileName);
+}
 
 void Reporting::entry(const std::string& name, const char* message) const {
   std::fputs(shown.show(name).text.c_str(), messages);

@@ -40,6 +40,11 @@ class EntryOutput {
   virtual bool foundDamage() const { return false; }
 };
 
+// Whether a run creates a file of the name `fileName` (as given to the
+// system): isSafeOutputName, and a name the system takes as it is
+// (systemRefusesName).
+bool isSafeFileName(const std::string& fileName);
+
 // Where an output reports: the listing, the message stream, and how names
 // and texts are shown in both. All stay owned by the caller.
 struct Reporting {

@@ -55,7 +55,7 @@ bool ExtractOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& ent
   }
   // A name that would lead out of the output directory creates nothing.
   const std::string fileName = fileNames_.show(entry.name).text;
-  if (!isSafeOutputName(fileName)) {
+  if (!isSafeFileName(fileName)) {
     listing.endLine();
     reporting_.entry(entry.name, kUnsafeName);
     listing.finish({Outcome::kUnsafe});

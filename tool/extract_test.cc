@@ -1,14 +1,16 @@
 // The run's output (ExtractOutput) over root directories put together in
 // memory, in a temporary working directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/system_differences.h"
+#if D88TEST_POSIX
 #include "testing/file_size_limit.h"
+#endif
 #include "testing/stream_contents.h"
 #include "testing/temp_dir.h"
 #include "tool/directory_walk.h"
@@ -250,6 +252,8 @@ TEST_F(ExtractTest, FileThatCannotBeCreatedEndsTheWalk) {
 }
 
 TEST_F(ExtractTest, WriteFailureEndsTheWalk) {
+  D88TEST_SKIP_UNLESS_POSIX();
+#if D88TEST_POSIX
   volume_->fatTable[12] = 13;
   volume_->fatTable[13] = kEndOfChain;
   for (const int32_t size : {1500, 5000, 0}) {
@@ -272,6 +276,7 @@ TEST_F(ExtractTest, WriteFailureEndsTheWalk) {
     // Nothing after the failure is looked at.
     EXPECT_EQ(file("LATER").has_value(), size == 0) << size;
   }
+#endif
 }
 
 }  // namespace

@@ -20,23 +20,31 @@ std::optional<std::time_t> timeOf(uint16_t date, uint16_t time) {
   return entryTime(entry);
 }
 
+// Sets the variable TZ to `value` (an empty one removes it); the C
+// libraries of both systems read it.
+void setTimeZoneVariable(const std::string& value) {
+#ifdef _WIN32
+  _putenv(("TZ=" + value).c_str());
+  _tzset();
+#else
+  if (value.empty()) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", value.c_str(), 1);
+  }
+  tzset();
+#endif
+}
+
 // Runs the test body with the local time zone set to `zone`.
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* zone) {
     const char* old = getenv("TZ");
     if (old != nullptr) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
+    setTimeZoneVariable(zone);
   }
-  ~ScopedTimeZone() {
-    if (previous_.empty()) {
-      unsetenv("TZ");
-    } else {
-      setenv("TZ", previous_.c_str(), 1);
-    }
-    tzset();
-  }
+  ~ScopedTimeZone() { setTimeZoneVariable(previous_); }
 
  private:
   std::string previous_;

@@ -1,6 +1,9 @@
 // What the tool needs of the operating system, behind a few functions. Each
-// system has one file that implements them (platform_posix.cc), chosen by the
-// build; nothing else in the tool calls the system directly.
+// system has one file that implements them (platform_posix.cc,
+// platform_windows.cc), chosen by the build; nothing else in the tool calls
+// the system directly. Paths and names are UTF-8 on Windows, where they are
+// handed to the system's wide-character calls, and bytes as they are on
+// POSIX systems.
 #ifndef TOOL_PLATFORM_H_
 #define TOOL_PLATFORM_H_
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tool/byte_piece.h"
 
@@ -27,8 +31,30 @@ struct FileIdentity {
 // so that no file the run creates takes its number; descriptor 1 is opened
 // for reading only there, so that the listing still fails to be delivered
 // and the run reports it. A reader of the listing that goes away makes the
-// writes fail instead of ending the process.
+// writes fail instead of ending the process. (Windows has no such
+// descriptors to take: nothing to do there.)
 void prepareProcess();
+
+// Makes `stream` write bytes as they are: no line-end translation, which
+// Windows applies to text streams. Nothing to do on POSIX systems.
+void useBinaryOutput(std::FILE* stream);
+
+// The NAME patterns of the command line in the encoding of the names they
+// are matched against: UTF-8 when `listedInUtf8`, the stored Shift_JIS bytes
+// otherwise. On POSIX systems the arguments are bytes in the terminal's
+// encoding and are taken as they are; on Windows they arrive as UTF-8 and
+// are converted to code page 932 unless `listedInUtf8` (a character that
+// code page lacks then matches nothing).
+std::vector<std::string> patternsAsListed(const std::vector<std::string>& arguments,
+                                          bool listedInUtf8);
+
+// Whether the system cannot hold `name` as a file name of its own, or takes
+// it to mean something else: nothing on POSIX systems (beyond the rules of
+// isSafeOutputName); on Windows the reserved device names (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9, with or without an extension, in any case), the
+// characters \ / : * ? " < > | and control characters, and a trailing dot or
+// space.
+bool systemRefusesName(const std::string& name);
 
 // Opens the container at `path` for binary reading, without ever blocking
 // (a FIFO with no writer opens at once), and stores the file's identity in
@@ -98,7 +124,8 @@ class OutputDirectory {
   friend class OutputFile;
   void close();
 
-  int descriptor_;
+  int descriptor_;    // POSIX: the open directory, or AT_FDCWD
+  std::string path_;  // Windows: the directory's path, empty for the current
 };
 
 // A file being created for one extracted entry.

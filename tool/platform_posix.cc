@@ -53,6 +53,14 @@ void prepareProcess() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+void useBinaryOutput(std::FILE*) {}
+
+std::vector<std::string> patternsAsListed(const std::vector<std::string>& arguments, bool) {
+  return arguments;
+}
+
+bool systemRefusesName(const std::string&) { return false; }
+
 std::FILE* openContainer(const char* path, FileIdentity* identity) {
   const int descriptor =
       ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -50,7 +50,7 @@ bool TestOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry)
     listing.finish({Outcome::kListed});
     return true;
   }
-  if (!isSafeOutputName(fileNames_.show(entry.name).text)) {
+  if (!isSafeFileName(fileNames_.show(entry.name).text)) {
     reporting_.entry(entry.name, kUnsafeName);
     listing.finish({Outcome::kUnsafe});
     return true;

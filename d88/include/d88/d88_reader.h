@@ -64,7 +64,9 @@ class D88Reader {
   // returns true. Opening blocks where the system's fopen() blocks (a FIFO
   // with no writer); a caller that must never block opens the file itself
   // and hands over the stream.
-  // The reader owns the stream until the next open() or its destruction.
+  // The reader owns the stream until the next open() or its destruction. On
+  // Windows `path` is UTF-8, opened through the system's wide-character
+  // call, so that a path of any characters opens whatever the code page.
   bool open(const char* path);
 
   // As open(path), over a stream that the caller has opened for binary
