@@ -6,6 +6,8 @@
 #include "testing/run_tool.h"
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
+#include "tool/encoding.h"
+#include "tool/platform.h"
 
 namespace d88test {
 namespace {
@@ -44,6 +46,37 @@ TEST(SampleTest, UnpacksToTheShippedListing) {
   EXPECT_EQ(std::string(fragment->end() - static_cast<long>(last.size()),
                         fragment->end()),
             last);
+}
+
+TEST(SampleTest, InUtf8AndAsJson) {
+  const TempDir work;
+  const std::optional<Bytes> listing = readFile(kExamples + "sample.listing");
+  ASSERT_TRUE(listing.has_value());
+  // Padded by the stored width, the UTF-8 listing is the shipped one
+  // converted line by line.
+  d88unpack::Cp932Converter converter;
+  ASSERT_TRUE(converter.open());
+  const std::string utf8Listing =
+      d88unpack::Encoding(&converter).show(std::string(listing->begin(), listing->end())).text;
+  const ToolRun utf8 = runTool({"d88unpack", "-u", kExamples + "sample.d88"}, work.path().u8string());
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.err, "");
+  EXPECT_EQ(utf8.out, utf8Listing);
+  // The file's bytes are as stored: テスト in Shift_JIS and a line end.
+  EXPECT_EQ(readFile(work.file("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT")),
+            (Bytes{0x83, 0x65, 0x83, 0x58, 0x83, 0x67, 0x0D, 0x0A}));
+
+  const ToolRun json = runTool({"d88unpack", "-l", "-j", kExamples + "sample.d88"},
+                               work.path().u8string());
+  EXPECT_EQ(json.status, 0);
+  size_t lines = 0;
+  for (const char c : json.out) lines += c == '\n';
+  EXPECT_EQ(lines, 10u);
+  EXPECT_NE(json.out.find("{\"image\":1,\"name\":\"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT\","
+                          "\"storedName\":\"8365835883672E545854\",\"size\":8,"
+                          "\"time\":\"1988-06-15T10:30:00\",\"attributes\":33,\"letters\":\"AR\","
+                          "\"cluster\":80,\"result\":\"listed\"}\n"),
+            std::string::npos);
 }
 
 }  // namespace
