@@ -8,6 +8,7 @@
 #include "tool/directory_walk.h"
 #include "tool/encoding.h"
 #include "tool/extract.h"
+#include "tool/fixed_volume.h"
 #include "tool/list_output.h"
 #include "tool/listing.h"
 #include "tool/messages.h"
@@ -95,8 +96,9 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     if (options.verbose) {
       reporting.listing.image(number, reader.imageName(), reader.mediaType());
     }
-    if (!output->beginImage(number, loaded) ||
-        !walkRootDirectory(volume, patterns, listed, &matched, *output)) {
+    const FixedVolume fixed(volume, loaded);
+    if (!output->beginImage(number, fixed) ||
+        !walkRootDirectory(fixed, patterns, listed, &matched, *output)) {
       return 1;
     }
   }

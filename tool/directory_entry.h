@@ -14,6 +14,8 @@
 
 namespace d88unpack {
 
+constexpr int32_t kDirectoryEntrySize = 32;
+
 // Field offsets within an entry.
 constexpr int kEntryNameOffset = 0;
 constexpr int kEntryNameSize = 8;

@@ -4,11 +4,11 @@
 
 namespace d88unpack {
 
-bool walkRootDirectory(const VolumeBuffers& volume, const std::vector<std::string>& names,
+bool walkRootDirectory(const LoadedVolume& volume, const std::vector<std::string>& names,
                        const Encoding& listed, std::vector<bool>* matched,
                        EntryOutput& output) {
-  for (int32_t index = 0; index < kRootEntries; ++index) {
-    const uint8_t* const bytes = volume.rootDirectory.data() + index * kDirectoryEntrySize;
+  for (int32_t index = 0; index < volume.rootEntryCount(); ++index) {
+    const uint8_t* const bytes = volume.rootDirectory() + index * kDirectoryEntrySize;
     if (bytes[0] == kDeletedEntry) continue;
     if (bytes[0] == kEndOfDirectory) return true;
     const DirectoryEntry entry = decodeDirectoryEntry(bytes);

@@ -7,7 +7,7 @@
 
 #include "tool/encoding.h"
 #include "tool/entry_output.h"
-#include "tool/volume.h"
+#include "tool/loaded_volume.h"
 
 namespace d88unpack {
 
@@ -20,7 +20,7 @@ namespace d88unpack {
 //
 // Returns false as soon as the output does, after a failure that ends the
 // run; true otherwise.
-bool walkRootDirectory(const VolumeBuffers& volume, const std::vector<std::string>& names,
+bool walkRootDirectory(const LoadedVolume& volume, const std::vector<std::string>& names,
                        const Encoding& listed, std::vector<bool>* matched,
                        EntryOutput& output);
 

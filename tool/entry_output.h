@@ -12,8 +12,7 @@
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 #include "tool/listing.h"
-#include "tool/volume.h"
-#include "tool/volume_loader.h"
+#include "tool/loaded_volume.h"
 
 namespace d88unpack {
 
@@ -25,13 +24,13 @@ class EntryOutput {
   // then been printed.
   virtual bool start() { return true; }
 
-  // Image `number` (from 1) has just been loaded; `loaded` is what its load
-  // delivered. False after a failure that ends the run, its message printed.
-  virtual bool beginImage(int32_t number, const LoadedSectors& loaded) = 0;
+  // Image `number` (from 1) has just been loaded as `volume`. False after a
+  // failure that ends the run, its message printed.
+  virtual bool beginImage(int32_t number, const LoadedVolume& volume) = 0;
 
-  // One selected entry in use of the image begun last, loaded in `volume`.
+  // One selected entry in use of the image begun last, loaded as `volume`.
   // False after a failure that ends the run, its message printed.
-  virtual bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) = 0;
+  virtual bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) = 0;
 
   // After the last image of a container that holds `imageCount` images.
   virtual void end(int32_t imageCount) { (void)imageCount; }

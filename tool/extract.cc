@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "tool/file_chain.h"
 #include "tool/file_time.h"
 #include "tool/messages.h"
 
@@ -21,7 +20,7 @@ bool ExtractOutput::start() {
   return false;
 }
 
-bool ExtractOutput::beginImage(int32_t number, const LoadedSectors&) {
+bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
   image_ = number;
   split_.reset();
   return true;
@@ -44,7 +43,7 @@ const OutputDirectory* ExtractOutput::imageDirectory() {
   return split_.get();
 }
 
-bool ExtractOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry) {
+bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
   Listing& listing = reporting_.listing;
   listing.begin(entry, image_);
   // Volume labels and directories are listed, never extracted.
@@ -72,7 +71,7 @@ bool ExtractOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& ent
 // The listing line has been printed up to its line end; this ends it, unless
 // the file cannot be created. The file's bytes are gathered as pieces of the
 // disk area and written at once.
-bool ExtractOutput::extractFile(const OutputDirectory& directory, const VolumeBuffers& volume,
+bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVolume& volume,
                                 const DirectoryEntry& entry, const std::string& fileName) {
   Listing& listing = reporting_.listing;
   OutputFile out;
@@ -96,9 +95,9 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const VolumeBu
       return false;
   }
   FileBytes bytes;
-  followChain(volume, entry, &bytes);
+  volume.fileBytes(entry, &bytes);
   listing.endLine();
-  if (!out.write(bytes.pieces.data(), bytes.count)) {
+  if (!out.write(bytes.pieces.data(), bytes.pieces.size())) {
     reporting_.text(kWriteFailure);
     listing.finish({Outcome::kWriteFailed});
     return false;

@@ -14,7 +14,7 @@ namespace d88unpack {
 
 // Lists every entry and writes every plain file into the output directory
 // under its 8.3 name as `fileNames` shows it, following its cluster chain
-// (file_chain.h). The output directory is the current one, or the
+// (LoadedVolume::fileBytes). The output directory is the current one, or the
 // options' -d directory, created by start(); with -s, image NN's files go
 // into its subdirectory "NN", made when its first file is. Whatever is at an
 // output name and is not a directory is replaced by a new file, never
@@ -33,14 +33,14 @@ class ExtractOutput : public EntryOutput {
                 const Reporting& reporting, const Encoding& fileNames);
 
   bool start() override;
-  bool beginImage(int32_t number, const LoadedSectors& loaded) override;
-  bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
+  bool beginImage(int32_t number, const LoadedVolume& volume) override;
+  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
 
  private:
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
   const OutputDirectory* imageDirectory();
-  bool extractFile(const OutputDirectory& directory, const VolumeBuffers& volume,
+  bool extractFile(const OutputDirectory& directory, const LoadedVolume& volume,
                    const DirectoryEntry& entry, const std::string& fileName);
 
   const Options& options_;

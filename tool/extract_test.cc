@@ -15,6 +15,7 @@
 #include "testing/temp_dir.h"
 #include "tool/directory_walk.h"
 #include "tool/extract.h"
+#include "tool/fixed_volume.h"
 #include "tool/messages.h"
 
 namespace d88unpack {
@@ -59,8 +60,10 @@ class ExtractTest : public ::testing::Test {
     TextListing lines(listing_, stored);
     const Reporting reporting{lines, messages_, stored};
     ExtractOutput output(options_, FileIdentity{}, reporting, stored);
-    return output.start() && output.beginImage(1, LoadedSectors()) &&
-           walkRootDirectory(*volume_, {}, stored, nullptr, output);
+    const LoadedSectors loaded;
+    const FixedVolume volume(*volume_, loaded);
+    return output.start() && output.beginImage(1, volume) &&
+           walkRootDirectory(volume, {}, stored, nullptr, output);
   }
   std::string listing() { return streamContents(listing_); }
   std::string messages() { return streamContents(messages_); }

@@ -2,7 +2,7 @@
 
 namespace d88unpack {
 
-bool ListOutput::entry(const VolumeBuffers&, const DirectoryEntry& entry) {
+bool ListOutput::entry(const LoadedVolume&, const DirectoryEntry& entry) {
   listing_.begin(entry, image_);
   listing_.endLine();
   listing_.finish({Outcome::kListed});

@@ -12,11 +12,11 @@ class ListOutput : public EntryOutput {
  public:
   explicit ListOutput(Listing& listing) : listing_(listing) {}
 
-  bool beginImage(int32_t number, const LoadedSectors&) override {
+  bool beginImage(int32_t number, const LoadedVolume&) override {
     image_ = number;
     return true;
   }
-  bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
+  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
 
  private:
   Listing& listing_;

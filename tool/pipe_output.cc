@@ -1,17 +1,14 @@
 #include "tool/pipe_output.h"
 
-#include "tool/file_chain.h"
 #include "tool/messages.h"
 
 namespace d88unpack {
 
-bool PipeOutput::entry(const VolumeBuffers& volume, const DirectoryEntry& entry) {
+bool PipeOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
   if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) return true;
   FileBytes bytes;
-  followChain(volume, entry, &bytes);
-  for (size_t i = 0; i < bytes.count; ++i) {
-    std::fwrite(bytes.pieces[i].bytes, 1, bytes.pieces[i].size, output_);
-  }
+  volume.fileBytes(entry, &bytes);
+  for (const BytePiece& piece : bytes.pieces) std::fwrite(piece.bytes, 1, piece.size, output_);
   if (std::ferror(output_)) {
     reporting_.text(kWriteFailure);
     return false;

@@ -3,8 +3,9 @@
 #ifndef TOOL_TEST_OUTPUT_H_
 #define TOOL_TEST_OUTPUT_H_
 
-#include <array>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "tool/entry_output.h"
 
@@ -27,22 +28,20 @@ class TestOutput : public EntryOutput {
   TestOutput(const Reporting& reporting, const Encoding& fileNames)
       : reporting_(reporting), fileNames_(fileNames) {}
 
-  bool beginImage(int32_t number, const LoadedSectors& loaded) override;
-  bool entry(const VolumeBuffers& volume, const DirectoryEntry& entry) override;
+  bool beginImage(int32_t number, const LoadedVolume& volume) override;
+  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
   void end(int32_t imageCount) override;
   bool foundDamage() const override { return damaged_; }
 
  private:
-  // Reports sector `sector` of the disk (in track order from 0) as not
-  // loaded, for `name` (shown as it is), unless it has been reported for
-  // this image. Returns whether it reported.
-  bool report(int32_t sector, const std::string& name);
+  // Reports the sector at `place` as not loaded, for `name` (shown as it
+  // is), unless it has been reported for this image.
+  void report(const SectorPlace& place, const std::string& name);
 
   const Reporting& reporting_;
   const Encoding& fileNames_;
   int32_t image_ = 0;
-  LoadedSectors loaded_;
-  std::array<bool, kTracks * (kLastRecord - kFirstRecord + 1)> reported_{};
+  std::set<std::pair<int32_t, int32_t>> reported_;  // (track, record)
   bool damaged_ = false;
 };
 

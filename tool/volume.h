@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tool/directory_entry.h"
+
 namespace d88unpack {
 
 constexpr int32_t kSizeCode = 3;
@@ -32,7 +34,6 @@ constexpr int32_t kRootDirectoryRecord = 3;
 constexpr int32_t kFatSectorSize = 1023;
 constexpr int32_t kFatEntries = kFatSectorSize / 3 * 2;
 
-constexpr int32_t kDirectoryEntrySize = 32;
 constexpr int32_t kRootEntries = 96;
 constexpr int32_t kRootDirectorySize = kRootEntries * kDirectoryEntrySize;
 

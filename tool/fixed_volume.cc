@@ -1,0 +1,96 @@
+#include "tool/fixed_volume.h"
+
+#include <algorithm>
+#include <array>
+
+namespace d88unpack {
+
+namespace {
+
+constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
+
+}  // namespace
+
+void FixedVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const {
+  bytes->pieces.clear();
+  bytes->broken = false;
+  const auto append = [&](int32_t cluster, int32_t size) {
+    const uint8_t* const start =
+        buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
+    // Clusters that follow each other on the disk make one piece.
+    if (!bytes->pieces.empty() &&
+        bytes->pieces.back().bytes + bytes->pieces.back().size == start) {
+      bytes->pieces.back().size += static_cast<size_t>(size);
+    } else {
+      bytes->pieces.push_back({start, static_cast<size_t>(size)});
+    }
+  };
+
+  // A chain longer than the size needs is not followed to its end.
+  int32_t remaining = std::max(entry.size, 0);
+  int32_t cluster = entry.startCluster;
+  std::array<bool, kLastCluster + 1> used{};
+  while (remaining > 0) {
+    // A cluster number outside the disk, or one seen before (a loop), ends
+    // the file where it stands.
+    if (cluster < kFirstCluster || cluster > kLastCluster || used[cluster]) {
+      bytes->broken = true;
+      return;
+    }
+    used[cluster] = true;
+    if (buffers_.fatTable[cluster] == kEndOfChain) break;
+    const int32_t piece = std::min(remaining, kSectorSize);
+    append(cluster, piece);
+    remaining -= piece;
+    cluster = buffers_.fatTable[cluster];
+  }
+  if (remaining > 0) {
+    const int32_t available = kDiskAreaSize - (cluster - kFirstCluster) * kSectorSize;
+    append(cluster, std::min(remaining, available));
+    bytes->broken = remaining > available;
+  }
+}
+
+bool FixedVolume::directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const {
+  bytes->clear();
+  std::array<bool, kLastCluster + 1> used{};
+  for (int32_t cluster = startCluster; cluster != kEndOfChain;
+       cluster = buffers_.fatTable[cluster]) {
+    if (cluster < kFirstCluster || cluster > kLastCluster || used[cluster]) return false;
+    used[cluster] = true;
+    const uint8_t* const start =
+        buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
+    bytes->insert(bytes->end(), start, start + kSectorSize);
+  }
+  return true;
+}
+
+void FixedVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
+  if (piece.size == 0) return;
+  const int32_t first = static_cast<int32_t>(piece.bytes - buffers_.diskArea.data());
+  const int32_t last = first + static_cast<int32_t>(piece.size) - 1;
+  for (int32_t number = first / kSectorSize; number <= last / kSectorSize; ++number) {
+    VolumeSector sector;
+    sector.place.track = number / kRecordsPerTrack;
+    sector.place.record = number % kRecordsPerTrack + kFirstRecord;
+    sector.loaded = loaded_.loadedAt(number * kSectorSize);
+    sectors->push_back(sector);
+  }
+}
+
+std::vector<MissingSystemSector> FixedVolume::missingSystemSectors() const {
+  // The FAT and the directory are read on their own, so what their reads
+  // delivered decides for them.
+  std::vector<MissingSystemSector> missing;
+  if (loaded_.fatBytes < kFatSectorSize) {
+    missing.push_back({{kSystemTrack, kFatRecord}, true});
+  }
+  for (int32_t k = 0; k < kRootDirectorySize / kSectorSize; ++k) {
+    if (k >= loaded_.directoryBytes / kSectorSize) {
+      missing.push_back({{kSystemTrack, kRootDirectoryRecord + k}, false});
+    }
+  }
+  return missing;
+}
+
+}  // namespace d88unpack
