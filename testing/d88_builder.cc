@@ -1,5 +1,6 @@
 #include "testing/d88_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,30 @@ int32_t laidOutTrackOffset(const Image& image, int slot) {
     offset += buildTrack(records).size();
   }
   return 0;
+}
+
+Image imageFromRaw(const Bytes& raw, int heads, int sectorsPerTrack, int sizeCode,
+                   uint8_t mediaType) {
+  Image image;
+  image.mediaType = mediaType;
+  const size_t sectorSize = size_t{128} << sizeCode;
+  const size_t sectors = (raw.size() + sectorSize - 1) / sectorSize;
+  for (size_t s = 0; s < sectors; ++s) {
+    const int cylinder = static_cast<int>(s) / (sectorsPerTrack * heads);
+    const int head = static_cast<int>(s) / sectorsPerTrack % heads;
+    SectorRecord record;
+    record.c = static_cast<uint8_t>(cylinder);
+    record.h = static_cast<uint8_t>(head);
+    record.r = static_cast<uint8_t>(static_cast<int>(s) % sectorsPerTrack + 1);
+    record.n = static_cast<uint8_t>(sizeCode);
+    record.data.assign(sectorSize, 0);
+    const size_t at = s * sectorSize;
+    std::copy(raw.begin() + static_cast<long>(at),
+              raw.begin() + static_cast<long>(std::min(raw.size(), at + sectorSize)),
+              record.data.begin());
+    image.tracks[2 * cylinder + head].push_back(record);
+  }
+  return image;
 }
 
 Bytes buildImage(const Image& image) {

@@ -43,6 +43,15 @@ struct Image {
   Bytes trailer;
 };
 
+// The image of a raw sector image `raw` (logical sectors in order, as a
+// FAT volume's tools write it) of `heads` heads and `sectorsPerTrack`
+// sectors of 128 << `sizeCode` bytes per track: logical sector s becomes
+// record s % spt + 1 of cylinder s / (spt x heads), head (s / spt) % heads,
+// in track slot 2 x cylinder + head. A short last track is padded with
+// zeros.
+Image imageFromRaw(const Bytes& raw, int heads, int sectorsPerTrack, int sizeCode,
+                   uint8_t mediaType = 0);
+
 // Bytes of one image: header, then tracks, then the trailer.
 Bytes buildImage(const Image& image);
 // The images laid end to end.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/boot_volume.h"
 #include "tool/directory_walk.h"
 #include "tool/encoding.h"
 #include "tool/extract.h"
@@ -87,18 +88,33 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     if (options.selectsImage(number)) lastSelected = number;
   }
   std::vector<bool> matched(options.names.size(), false);
+  BootVolume boot;
   for (int32_t number = 1; number <= lastSelected; ++number) {
     // Every index below the count names an image found by open().
     reader.selectImage(number - 1);
+    // With -b only the selected images are read, each on its own: nothing
+    // carries over.
+    if (options.bootSector && !options.selectsImage(number)) continue;
+    const bool fromBootSector = options.bootSector && boot.load(reader);
+    if (options.bootSector && !fromBootSector) clearVolumeBuffers(volume);
     reader.setSectorRange(kFirstRecord, kLastRecord);
-    const LoadedSectors loaded = loadVolume(reader, volume);
+    const LoadedSectors loaded = fromBootSector ? LoadedSectors() : loadVolume(reader, volume);
     if (!options.selectsImage(number)) continue;
-    if (options.verbose) {
-      reporting.listing.image(number, reader.imageName(), reader.mediaType());
-    }
     const FixedVolume fixed(volume, loaded);
-    if (!output->beginImage(number, fixed) ||
-        !walkRootDirectory(fixed, patterns, listed, &matched, *output)) {
+    const LoadedVolume& current = fromBootSector ? static_cast<const LoadedVolume&>(boot) : fixed;
+    if (options.verbose) {
+      ImageGeometry geometry;
+      if (fromBootSector) {
+        const BootGeometry& g = boot.geometry();
+        geometry = {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
+      } else {
+        geometry = {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
+      }
+      reporting.listing.image(number, reader.imageName(), reader.mediaType(),
+                              options.bootSector ? &geometry : nullptr);
+    }
+    if (!output->beginImage(number, current) ||
+        !walkRootDirectory(current, patterns, listed, &matched, *output)) {
       return 1;
     }
   }

@@ -93,9 +93,19 @@ std::string mediaTypeName(int32_t mediaType) {
   }
 }
 
-void TextListing::image(int32_t number, const std::string& storedName, int32_t mediaType) {
+void TextListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
+                        const ImageGeometry* geometry) {
+  std::string media = mediaTypeName(mediaType);
+  if (geometry != nullptr) {
+    // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
+    media += ", " + encoding_.text(geometry->fromBootSector ? kBootGeometryLabel
+                                                            : kFixedGeometryLabel);
+    media += " " + std::to_string(geometry->cylinders) + "x" + std::to_string(geometry->heads) +
+             "x" + std::to_string(geometry->sectorsPerTrack) + "x" +
+             std::to_string(geometry->sectorSize);
+  }
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
-               encoding_.show(storedName).text.c_str(), mediaTypeName(mediaType).c_str());
+               encoding_.show(storedName).text.c_str(), media.c_str());
 }
 
 void TextListing::begin(const DirectoryEntry& entry, int32_t) {
@@ -105,10 +115,21 @@ void TextListing::begin(const DirectoryEntry& entry, int32_t) {
 
 void TextListing::endLine() { std::fputs("\n", stream_); }
 
-void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType) {
-  std::fprintf(stream_, "{\"image\":%d,\"imageName\":%s,\"storedImageName\":\"%s\",\"media\":\"%s\"}\n",
-               static_cast<int>(number), jsonString(utf8_.show(storedName).text).c_str(),
-               hex(storedName).c_str(), mediaTypeName(mediaType).c_str());
+void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
+                        const ImageGeometry* geometry) {
+  std::string object = "{\"image\":" + std::to_string(number) +
+                       ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
+                       ",\"storedImageName\":\"" + hex(storedName) + "\"" + ",\"media\":\"" +
+                       mediaTypeName(mediaType) + "\"";
+  if (geometry != nullptr) {
+    object += ",\"geometry\":{\"from\":\"" +
+              std::string(geometry->fromBootSector ? "bootSector" : "fixed") +
+              "\",\"cylinders\":" + std::to_string(geometry->cylinders) +
+              ",\"heads\":" + std::to_string(geometry->heads) +
+              ",\"sectorsPerTrack\":" + std::to_string(geometry->sectorsPerTrack) +
+              ",\"sectorSize\":" + std::to_string(geometry->sectorSize) + "}";
+  }
+  std::fputs((object + "}\n").c_str(), stream_);
 }
 
 void JsonListing::begin(const DirectoryEntry& entry, int32_t image) {

@@ -42,12 +42,23 @@ struct EntryReport {
 // "0xNN" for any other value.
 std::string mediaTypeName(int32_t mediaType);
 
+// The geometry an image was read with, for the -v line under -b.
+struct ImageGeometry {
+  bool fromBootSector = false;  // otherwise the tool's fixed one
+  int32_t cylinders = 0;
+  int32_t heads = 0;
+  int32_t sectorsPerTrack = 0;
+  int32_t sectorSize = 0;
+};
+
 class Listing {
  public:
   virtual ~Listing() = default;
 
-  // -v: names image `number` (from 1) before its entries.
-  virtual void image(int32_t number, const std::string& storedName, int32_t mediaType) = 0;
+  // -v: names image `number` (from 1) before its entries; `geometry` (null
+  // without -b) says how it was read.
+  virtual void image(int32_t number, const std::string& storedName, int32_t mediaType,
+                     const ImageGeometry* geometry) = 0;
   // An entry of image `image` begins; the text listing prints its line up
   // to the line end.
   virtual void begin(const DirectoryEntry& entry, int32_t image) = 0;
@@ -66,7 +77,8 @@ class TextListing : public Listing {
   TextListing(std::FILE* stream, const Encoding& encoding)
       : stream_(stream), encoding_(encoding) {}
 
-  void image(int32_t number, const std::string& storedName, int32_t mediaType) override;
+  void image(int32_t number, const std::string& storedName, int32_t mediaType,
+             const ImageGeometry* geometry) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override;
   void finish(const EntryReport&) override {}
@@ -82,7 +94,8 @@ class JsonListing : public Listing {
  public:
   JsonListing(std::FILE* stream, const Encoding& utf8) : stream_(stream), utf8_(utf8) {}
 
-  void image(int32_t number, const std::string& storedName, int32_t mediaType) override;
+  void image(int32_t number, const std::string& storedName, int32_t mediaType,
+             const ImageGeometry* geometry) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override {}
   void finish(const EntryReport& report) override;

@@ -104,6 +104,11 @@ constexpr char kNoConverter[] =
 constexpr char kNoConverterUtf8[] =
     "CP932 \xE3\x81\x8B\xE3\x82\x89 UTF-8 \xE3\x81\xB8\xE3\x81\xAE\xE5\xA4\x89\xE6\x8F\x9B\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n";
 
+// "boot sector" and "fixed": which geometry an image was read with, on the
+// -v line under -b.
+constexpr char kBootGeometryLabel[] = "\x83u\x81[\x83g\x83Z\x83N\x83^";
+constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -99,6 +99,9 @@ struct Parser {
         case 'u':
           // Set by asksForUtf8, wherever it stands.
           break;
+        case 'b':
+          result.options.bootSector = true;
+          break;
         case 'j':
           result.options.json = true;
           restricted.emplace_back(option, kListingModes);

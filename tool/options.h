@@ -50,6 +50,7 @@ struct Options {
   bool verbose = false;    // -v: a line naming each image before its entries
   bool utf8 = false;       // -u: names and messages converted to UTF-8
   bool json = false;       // -j: a JSON object per entry instead of lines
+  bool bootSector = false; // -b: each volume as its boot sector describes it
 
   // Whether the image numbered `number` (from 1) is selected.
   bool selectsImage(int64_t number) const;

@@ -68,6 +68,9 @@ struct FreeVolumeBuffers {
 };
 using VolumeBuffersPtr = std::unique_ptr<VolumeBuffers, FreeVolumeBuffers>;
 
+// Sets every buffer to zero again.
+void clearVolumeBuffers(VolumeBuffers& volume);
+
 // A fresh set of buffers, all zero, as a run starts with. The memory comes
 // zeroed from the system with all its pages present, so that loading a disk
 // costs no page fault per page. Null when the memory cannot be had.

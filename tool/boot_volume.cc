@@ -1,0 +1,193 @@
+#include "tool/boot_volume.h"
+
+#include <algorithm>
+
+#include "d88/d88_format.h"
+
+namespace d88unpack {
+
+namespace {
+
+// FAT12 values from 0xFF8 on end a chain; 0xFF7 marks a bad cluster.
+constexpr uint16_t kFirstEndMark = 0xFF8;
+constexpr int32_t kMostClusters = 4084;
+// A D88 image's track table has 164 slots: 82 cylinders of two heads.
+constexpr int32_t kMostCylinders = 82;
+
+bool isPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+}  // namespace
+
+SectorPlace BootGeometry::placeOf(int32_t sector) const {
+  const int32_t cylinder = sector / (sectorsPerTrack * heads);
+  const int32_t head = sector / sectorsPerTrack % heads;
+  return {2 * cylinder + head, sector % sectorsPerTrack + 1};
+}
+
+bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
+                       BootGeometry* geometry) {
+  if (size < 36 || sizeCode < 0 || sizeCode > 3) return false;
+  BootGeometry g;
+  g.sectorSize = d88::readLe16(sector + 11);
+  g.sizeCode = sizeCode;
+  g.sectorsPerCluster = sector[13];
+  g.reservedSectors = d88::readLe16(sector + 14);
+  g.fatCount = sector[16];
+  g.rootEntries = d88::readLe16(sector + 17);
+  const uint16_t total16 = d88::readLe16(sector + 19);
+  const uint32_t total32 = static_cast<uint32_t>(d88::readLe32(sector + 32));
+  g.media = sector[21];
+  g.sectorsPerFat = d88::readLe16(sector + 22);
+  g.sectorsPerTrack = d88::readLe16(sector + 24);
+  g.heads = d88::readLe16(sector + 26);
+  // Every bound is checked before a product is taken, so that none
+  // overflows.
+  const uint32_t total = total16 != 0 ? total16 : total32;
+  if (g.sectorSize != (128 << sizeCode) || !isPowerOfTwo(g.sectorsPerCluster) ||
+      g.sectorsPerCluster > 128 || g.reservedSectors < 1 || g.fatCount < 1 || g.fatCount > 2 ||
+      g.rootEntries < 1 || g.rootEntries > 4096 || g.media < 0xF0 || g.sectorsPerTrack < 1 ||
+      g.sectorsPerTrack > 63 || g.heads < 1 || g.heads > 2 || g.sectorsPerFat < 1 ||
+      total == 0 || static_cast<int64_t>(total) * g.sectorSize > kMostVolumeBytes) {
+    return false;
+  }
+  g.totalSectors = static_cast<int32_t>(total);
+  if (g.cylinders() > kMostCylinders || g.dataStart() >= g.totalSectors) return false;
+  const int32_t clusters = g.clusterCount();
+  // Each FAT holds 12 bits for clusters 0 to clusters + 1.
+  if (clusters < 1 || clusters > kMostClusters ||
+      static_cast<int64_t>(g.sectorsPerFat) * g.sectorSize * 2 < (clusters + 2) * 3) {
+    return false;
+  }
+  *geometry = g;
+  return true;
+}
+
+bool BootVolume::load(d88::D88Reader& reader) {
+  image_.clear();
+  loaded_.clear();
+  // The boot sector's record, and the first track's IDs to check it with.
+  uint8_t ids[4 * 256];
+  const int32_t idCount = reader.readIds(0, ids, sizeof ids) / 4;
+  int32_t sizeCode = -1;
+  for (int32_t i = 0; i < idCount && sizeCode < 0; ++i) {
+    if (ids[4 * i] == 0 && ids[4 * i + 1] == 0 && ids[4 * i + 2] == 1) sizeCode = ids[4 * i + 3];
+  }
+  if (sizeCode < 0 || sizeCode > 3) return false;
+  uint8_t boot[1024];
+  const int32_t bootSize = reader.readSector(0, 0, 0, 1, sizeCode, boot, 128 << sizeCode);
+  BootGeometry g;
+  if (bootSize != (128 << sizeCode) || !parseBootGeometry(boot, bootSize, sizeCode, &g)) {
+    return false;
+  }
+  bool lastRecord = false;
+  for (int32_t i = 0; i < idCount; ++i) {
+    const uint8_t* const id = ids + 4 * i;
+    if (id[0] != 0 || id[1] != 0 || id[3] != sizeCode) continue;
+    if (id[2] > g.sectorsPerTrack) return false;
+    lastRecord = lastRecord || id[2] == g.sectorsPerTrack;
+  }
+  if (!lastRecord) return false;
+
+  geometry_ = g;
+  image_.assign(static_cast<size_t>(g.totalSectors) * static_cast<size_t>(g.sectorSize), 0);
+  loaded_.assign(static_cast<size_t>(g.totalSectors), false);
+  for (int32_t sector = 0; sector < g.totalSectors; ++sector) {
+    const SectorPlace place = g.placeOf(sector);
+    const int32_t cylinder = place.track / 2;
+    const int32_t head = place.track % 2;
+    const int32_t got = reader.readSector(place.track, cylinder, head, place.record, sizeCode,
+                                          image_.data() + static_cast<size_t>(sector) *
+                                                              static_cast<size_t>(g.sectorSize),
+                                          g.sectorSize);
+    loaded_[static_cast<size_t>(sector)] = got == g.sectorSize;
+  }
+  return true;
+}
+
+const uint8_t* BootVolume::rootDirectory() const {
+  return image_.data() + static_cast<size_t>(geometry_.rootStart()) * geometry_.sectorSize;
+}
+
+uint16_t BootVolume::next(int32_t cluster) const {
+  const size_t at = static_cast<size_t>(geometry_.reservedSectors) * geometry_.sectorSize +
+                    static_cast<size_t>(cluster) * 3 / 2;
+  const uint16_t pair = static_cast<uint16_t>(image_[at] | image_[at + 1] << 8);
+  return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
+}
+
+const uint8_t* BootVolume::clusterBytes(int32_t cluster) const {
+  return image_.data() + (static_cast<size_t>(geometry_.dataStart()) +
+                          static_cast<size_t>(cluster - 2) * geometry_.sectorsPerCluster) *
+                             geometry_.sectorSize;
+}
+
+void BootVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const {
+  bytes->pieces.clear();
+  bytes->broken = false;
+  const int32_t clusterSize = geometry_.sectorsPerCluster * geometry_.sectorSize;
+  const int32_t lastCluster = geometry_.clusterCount() + 1;
+  std::vector<bool> used(static_cast<size_t>(lastCluster) + 1, false);
+  int32_t remaining = std::max(entry.size, 0);
+  int32_t cluster = entry.startCluster;
+  while (remaining > 0) {
+    // An end mark before the size is reached, a cluster outside the volume
+    // or one seen before: the file ends where it stands.
+    if (cluster < 2 || cluster > lastCluster || used[static_cast<size_t>(cluster)]) {
+      bytes->broken = true;
+      return;
+    }
+    used[static_cast<size_t>(cluster)] = true;
+    const int32_t piece = std::min(remaining, clusterSize);
+    const uint8_t* const start = clusterBytes(cluster);
+    if (!bytes->pieces.empty() &&
+        bytes->pieces.back().bytes + bytes->pieces.back().size == start) {
+      bytes->pieces.back().size += static_cast<size_t>(piece);
+    } else {
+      bytes->pieces.push_back({start, static_cast<size_t>(piece)});
+    }
+    remaining -= piece;
+    cluster = next(cluster);
+  }
+}
+
+bool BootVolume::directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const {
+  bytes->clear();
+  const int32_t clusterSize = geometry_.sectorsPerCluster * geometry_.sectorSize;
+  const int32_t lastCluster = geometry_.clusterCount() + 1;
+  std::vector<bool> used(static_cast<size_t>(lastCluster) + 1, false);
+  for (int32_t cluster = startCluster; cluster < kFirstEndMark; cluster = next(cluster)) {
+    if (cluster < 2 || cluster > lastCluster || used[static_cast<size_t>(cluster)]) return false;
+    used[static_cast<size_t>(cluster)] = true;
+    const uint8_t* const start = clusterBytes(cluster);
+    bytes->insert(bytes->end(), start, start + clusterSize);
+  }
+  return true;
+}
+
+void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
+  if (piece.size == 0) return;
+  const size_t first = static_cast<size_t>(piece.bytes - image_.data());
+  const size_t last = first + piece.size - 1;
+  const size_t size = static_cast<size_t>(geometry_.sectorSize);
+  for (size_t number = first / size; number <= last / size; ++number) {
+    sectors->push_back({geometry_.placeOf(static_cast<int32_t>(number)), loaded_[number]});
+  }
+}
+
+std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
+  std::vector<MissingSystemSector> missing;
+  const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;
+  for (int32_t sector = geometry_.reservedSectors; sector < fatEnd; ++sector) {
+    if (!loaded_[static_cast<size_t>(sector)]) {
+      missing.push_back({geometry_.placeOf(sector), true});
+    }
+  }
+  for (int32_t sector = geometry_.rootStart(); sector < geometry_.dataStart(); ++sector) {
+    if (!loaded_[static_cast<size_t>(sector)]) {
+      missing.push_back({geometry_.placeOf(sector), false});
+    }
+  }
+  return missing;
+}
+
+}  // namespace d88unpack

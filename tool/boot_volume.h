@@ -1,0 +1,101 @@
+// A FAT12 volume read as its boot sector describes it (-b).
+//
+// The boot sector is record 1 of cylinder 0, head 0 in track slot 0. Its BIOS
+// parameter block (little-endian) holds at 11 the bytes per sector (16 bits),
+// at 13 the sectors per cluster, at 14 the reserved sectors (16), at 16 the
+// number of FATs, at 17 the root entries (16), at 19 the total sectors (16;
+// 0 for the 32-bit count at 32), at 21 the media byte, at 22 the sectors per
+// FAT (16), at 24 the sectors per track (16) and at 26 the heads (16). The
+// standard layout follows: the FAT after the reserved sectors, the root
+// directory after the FATs, cluster 2 at the first sector after it. Logical
+// sector s lies at cylinder s / (spt x heads), head (s / spt) mod heads,
+// record s mod spt + 1, in track slot 2 x cylinder + head, with the size code
+// of the sector size.
+#ifndef TOOL_BOOT_VOLUME_H_
+#define TOOL_BOOT_VOLUME_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "d88/d88_reader.h"
+#include "tool/loaded_volume.h"
+
+namespace d88unpack {
+
+struct BootGeometry {
+  int32_t sectorSize = 0;
+  int32_t sizeCode = 0;  // N of the sectors' IDs: sectorSize == 128 << N
+  int32_t sectorsPerCluster = 0;
+  int32_t reservedSectors = 0;
+  int32_t fatCount = 0;
+  int32_t rootEntries = 0;
+  int32_t totalSectors = 0;
+  int32_t media = 0;
+  int32_t sectorsPerFat = 0;
+  int32_t sectorsPerTrack = 0;
+  int32_t heads = 0;
+
+  int32_t rootStart() const { return reservedSectors + fatCount * sectorsPerFat; }
+  int32_t rootSectors() const {
+    return (rootEntries * 32 + sectorSize - 1) / sectorSize;
+  }
+  int32_t dataStart() const { return rootStart() + rootSectors(); }
+  int32_t clusterCount() const {
+    return (totalSectors - dataStart()) / sectorsPerCluster;
+  }
+  int32_t cylinders() const {
+    return (totalSectors + sectorsPerTrack * heads - 1) / (sectorsPerTrack * heads);
+  }
+  // Where logical sector `sector` lies.
+  SectorPlace placeOf(int32_t sector) const;
+};
+
+// The largest volume read (4 MiB): well above every floppy format, and a
+// bound on what a crafted parameter block can make the tool hold.
+constexpr int64_t kMostVolumeBytes = int64_t{4} << 20;
+
+// Reads the parameter block from the boot sector `sector` (`size` bytes, read
+// from a record of size code `sizeCode`) into *geometry. False when it is no
+// usable FAT12 parameter block: a sector size other than 128 << sizeCode (128
+// to 1024), sectors per cluster not a power of two up to 128, no reserved
+// sector, other than 1 or 2 FATs, no root entry or more than 4096, a media
+// byte below 0xF0, 1 to 63 sectors per track, 1 or 2 heads, more cylinders
+// than the 82 that a D88 image's track table holds, more than
+// kMostVolumeBytes, no data cluster or more than FAT12's 4084, or FATs too
+// small for the clusters.
+bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
+                       BootGeometry* geometry);
+
+// The volume of the image selected in `reader`, when its boot sector holds a
+// usable parameter block that the first track's sector IDs agree with (a
+// record 1 and a record `sectorsPerTrack` of the sector size, none beyond);
+// every sector read from zeros.
+class BootVolume : public LoadedVolume {
+ public:
+  // Loads the selected image; false, holding nothing, when the boot sector
+  // holds no usable parameter block.
+  bool load(d88::D88Reader& reader);
+
+  const BootGeometry& geometry() const { return geometry_; }
+
+  const uint8_t* rootDirectory() const override;
+  int32_t rootEntryCount() const override { return geometry_.rootEntries; }
+  void fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const override;
+  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const override;
+  void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
+  std::vector<MissingSystemSector> missingSystemSectors() const override;
+
+ private:
+  // The FAT value of `cluster` (2 to clusterCount + 1), from the first FAT.
+  uint16_t next(int32_t cluster) const;
+  const uint8_t* clusterBytes(int32_t cluster) const;
+
+  BootGeometry geometry_;
+  std::vector<uint8_t> image_;   // every sector in logical order
+  std::vector<bool> loaded_;     // per logical sector
+};
+
+}  // namespace d88unpack
+
+#endif  // TOOL_BOOT_VOLUME_H_

@@ -1,0 +1,204 @@
+// Volumes read as their boot sectors describe them (-b): the parameter block
+// checks, and every common floppy format checked against mtools, which makes
+// the volumes and extracts them as the reference.
+#include "tool/boot_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "testing/d88_builder.h"
+#include "testing/modification_time.h"
+#include "testing/run_tool.h"
+#include "testing/system_differences.h"
+#include "testing/temp_dir.h"
+
+namespace d88unpack {
+namespace {
+
+using d88test::Bytes;
+namespace fs = std::filesystem;
+
+// The boot sector of a 720 KB 2DD disk: 512-byte sectors, 2 per cluster, 1
+// reserved, 2 FATs of 3 sectors, 112 root entries, 1440 sectors, media F9,
+// 9 sectors per track, 2 heads.
+Bytes bootSector720() {
+  Bytes sector(512, 0);
+  d88test::putLe16(sector, 11, 512);
+  sector[13] = 2;
+  d88test::putLe16(sector, 14, 1);
+  sector[16] = 2;
+  d88test::putLe16(sector, 17, 112);
+  d88test::putLe16(sector, 19, 1440);
+  sector[21] = 0xF9;
+  d88test::putLe16(sector, 22, 3);
+  d88test::putLe16(sector, 24, 9);
+  d88test::putLe16(sector, 26, 2);
+  return sector;
+}
+
+TEST(BootGeometryTest, ReadsAUsableParameterBlock) {
+  const Bytes sector = bootSector720();
+  BootGeometry g;
+  ASSERT_TRUE(parseBootGeometry(sector.data(), 512, 2, &g));
+  EXPECT_EQ(g.rootStart(), 7);
+  EXPECT_EQ(g.dataStart(), 14);
+  EXPECT_EQ(g.clusterCount(), 713);
+  EXPECT_EQ(g.cylinders(), 80);
+  // Logical sector 9 is the first of cylinder 0, head 1; 18 of cylinder 1.
+  EXPECT_EQ(g.placeOf(9).track, 1);
+  EXPECT_EQ(g.placeOf(9).record, 1);
+  EXPECT_EQ(g.placeOf(26).track, 2);
+  EXPECT_EQ(g.placeOf(26).record, 9);
+}
+
+TEST(BootGeometryTest, RefusesParameterBlocksThatMakeNoSense) {
+  const struct {
+    const char* what;
+    size_t offset;
+    int value;  // 16 bits at offsets 11, 14, 17, 19, 22, 24, 26; 8 elsewhere
+  } cases[] = {
+      {"a sector size unlike the record's", 11, 1024},
+      {"no sectors per cluster", 13, 0},
+      {"sectors per cluster not a power of two", 13, 3},
+      {"no reserved sector", 14, 0},
+      {"no FAT", 16, 0},
+      {"three FATs", 16, 3},
+      {"no root entry", 17, 0},
+      {"no sectors", 19, 0},
+      {"no room for data", 19, 14},
+      {"more than 82 cylinders", 19, 83 * 18},
+      {"more sectors than 4 MiB", 19, 9000},
+      {"a media byte below F0", 21, 0x12},
+      {"no sectors per FAT", 22, 0},
+      {"a FAT too small for the clusters", 22, 1},
+      {"no sectors per track", 24, 0},
+      {"64 sectors per track", 24, 64},
+      {"three heads", 26, 3},
+      {"no heads", 26, 0},
+  };
+  for (const auto& c : cases) {
+    Bytes sector = bootSector720();
+    if (c.offset == 13 || c.offset == 16 || c.offset == 21) {
+      sector[c.offset] = static_cast<uint8_t>(c.value);
+    } else {
+      d88test::putLe16(sector, c.offset, static_cast<uint16_t>(c.value));
+    }
+    BootGeometry g;
+    EXPECT_FALSE(parseBootGeometry(sector.data(), 512, 2, &g)) << c.what;
+  }
+  // More than FAT12's 4084 clusters: 1.44 MB of 128-byte sectors.
+  Bytes many = bootSector720();
+  d88test::putLe16(many, 11, 128);
+  many[13] = 1;
+  d88test::putLe16(many, 19, 11000);
+  d88test::putLe16(many, 22, 60);
+  d88test::putLe16(many, 24, 63);
+  BootGeometry g;
+  EXPECT_FALSE(parseBootGeometry(many.data(), 512, 0, &g));
+}
+
+// Runs a shell command; false when it fails.
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool haveMtools() { return shell("command -v mformat >/dev/null && command -v mcopy >/dev/null"); }
+
+// Every file below `root` (relative path -> bytes and time); directories
+// end with "/".
+std::map<std::string, std::pair<Bytes, int64_t>> filesBelow(const fs::path& root) {
+  std::map<std::string, std::pair<Bytes, int64_t>> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string path = fs::relative(e.path(), root).generic_u8string();
+    if (e.is_directory()) {
+      files[path + "/"] = {};
+    } else {
+      files[path] = {*d88test::readFile(e.path().u8string()),
+                     d88test::modificationTime(e.path().u8string()).value_or(-1)};
+    }
+  }
+  return files;
+}
+
+struct Format {
+  const char* what;
+  int cylinders, heads, sectors, sizeCode;
+  int clusterBytes;
+  bool fillRoot;  // as many files as the root directory holds
+};
+
+// mformat makes the volume; mcopy puts in an empty file, a file of exactly
+// one cluster and a fragmented one (written into the gap of a deleted file
+// and on past the file after it), with times; the image goes into a D88
+// container; `d88unpack -b` extracts it, and so does mcopy from the raw
+// image, and the two must agree in names, bytes and times.
+TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
+  D88TEST_SKIP_UNLESS_POSIX();
+  if (!haveMtools()) GTEST_SKIP() << "mtools not installed";
+  const Format formats[] = {
+      {"2D 320 KB", 40, 2, 8, 2, 1024, true},  {"2D 360 KB", 40, 2, 9, 2, 1024, false},
+      {"2DD 640 KB", 80, 2, 8, 2, 1024, false}, {"2DD 720 KB", 80, 2, 9, 2, 1024, false},
+      {"2HD 1.2 MB", 77, 2, 8, 3, 2048, false}, {"2HD 1.44 MB", 80, 2, 18, 2, 512, false},
+  };
+  std::mt19937 random(7);
+  const auto randomBytes = [&](size_t size) {
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+  };
+  for (const Format& f : formats) {
+    const d88test::TempDir dir;
+    const fs::path source = dir.path() / "source";
+    fs::create_directory(source);
+    const std::string image = (dir.path() / "disk.img").string();
+    const auto put = [&](const std::string& name, const Bytes& bytes) {
+      d88test::writeFile((source / name).string(), bytes);
+      return shell("touch -m -d '1994-07-08 09:10:12' " + (source / name).string());
+    };
+    ASSERT_TRUE(put("EMPTY.DAT", Bytes()));
+    ASSERT_TRUE(put("ONE.BIN", randomBytes(static_cast<size_t>(f.clusterBytes))));
+    ASSERT_TRUE(put("GAP.TMP", randomBytes(static_cast<size_t>(3 * f.clusterBytes))));
+    ASSERT_TRUE(put("AFTER.BIN", randomBytes(static_cast<size_t>(f.clusterBytes + 7))));
+    ASSERT_TRUE(put("FRAG.TXT", randomBytes(static_cast<size_t>(5 * f.clusterBytes - 100))));
+    const std::string mtools = " -i " + image + " ";
+    std::string make = "mformat -C" + mtools + "-t " + std::to_string(f.cylinders) + " -h " +
+                       std::to_string(f.heads) + " -s " + std::to_string(f.sectors) +
+                       (f.sizeCode == 3 ? " -S 3" : "") + " :: && cd " + source.string() +
+                       " && mcopy -m" + mtools + "EMPTY.DAT ONE.BIN GAP.TMP AFTER.BIN :: && mdel" +
+                       mtools + "::GAP.TMP && mcopy -m" + mtools + "FRAG.TXT ::";
+    if (f.fillRoot) {
+      // 112 entries in all: four are there, so 108 more.
+      for (int i = 0; i < 108; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        ASSERT_TRUE(put(name, randomBytes(static_cast<size_t>(i))));
+        make += " && mcopy -m" + mtools + name + " ::";
+      }
+    }
+    ASSERT_TRUE(shell("(" + make + ") >/dev/null")) << f.what;
+    const fs::path reference = dir.path() / "reference";
+    fs::create_directory(reference);
+    ASSERT_TRUE(shell("mcopy -s -m" + mtools + "'::*' " + reference.string())) << f.what;
+
+    const std::optional<Bytes> raw = d88test::readFile(image);
+    ASSERT_TRUE(raw.has_value());
+    const std::string container = (dir.path() / "disk.d88").string();
+    d88test::writeFile(container, d88test::buildImage(d88test::imageFromRaw(
+                                      *raw, f.heads, f.sectors, f.sizeCode, 0x10)));
+    const fs::path out = dir.path() / "out";
+    const d88test::ToolRun run =
+        d88test::runTool({"d88unpack", "-b", "-d", out.string(), container}, dir.path().string());
+    EXPECT_EQ(run.status, 0) << f.what << "\n" << run.err;
+    EXPECT_EQ(run.err, "") << f.what;
+    EXPECT_EQ(filesBelow(out), filesBelow(reference)) << f.what;
+    // Nothing is missing: -t agrees.
+    const d88test::ToolRun test =
+        d88test::runTool({"d88unpack", "-b", "-t", container}, dir.path().string());
+    EXPECT_EQ(test.status, 0) << f.what << "\n" << test.err;
+  }
+}
+
+}  // namespace
+}  // namespace d88unpack
