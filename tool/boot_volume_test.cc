@@ -132,9 +132,10 @@ struct Format {
 
 // mformat makes the volume; mcopy puts in an empty file, a file of exactly
 // one cluster and a fragmented one (written into the gap of a deleted file
-// and on past the file after it), with times; the image goes into a D88
-// container; `d88unpack -b` extracts it, and so does mcopy from the raw
-// image, and the two must agree in names, bytes and times.
+// and on past the file after it), with times, and subdirectories three
+// levels deep and an empty one; the image goes into a D88 container;
+// `d88unpack -b -r` extracts it, and so does mcopy from the raw image, and
+// the two must agree in names, bytes and times.
 TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
   D88TEST_SKIP_UNLESS_POSIX();
   if (!haveMtools()) GTEST_SKIP() << "mtools not installed";
@@ -168,10 +169,13 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
                        std::to_string(f.heads) + " -s " + std::to_string(f.sectors) +
                        (f.sizeCode == 3 ? " -S 3" : "") + " :: && cd " + source.string() +
                        " && mcopy -m" + mtools + "EMPTY.DAT ONE.BIN GAP.TMP AFTER.BIN :: && mdel" +
-                       mtools + "::GAP.TMP && mcopy -m" + mtools + "FRAG.TXT ::";
+                       mtools + "::GAP.TMP && mcopy -m" + mtools + "FRAG.TXT ::" + " && mmd" +
+                       mtools + "::SUB ::SUB/DEEP ::SUB/DEEP/DEEPER ::EMPTYDIR && mcopy -m" +
+                       mtools + "ONE.BIN ::SUB && mcopy -m" + mtools +
+                       "FRAG.TXT AFTER.BIN ::SUB/DEEP/DEEPER";
     if (f.fillRoot) {
-      // 112 entries in all: four are there, so 108 more.
-      for (int i = 0; i < 108; ++i) {
+      // 112 entries in all: four files and two directories are there.
+      for (int i = 0; i < 106; ++i) {
         const std::string name = "F" + std::to_string(i) + ".TXT";
         ASSERT_TRUE(put(name, randomBytes(static_cast<size_t>(i))));
         make += " && mcopy -m" + mtools + name + " ::";
@@ -189,13 +193,14 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
                                       *raw, f.heads, f.sectors, f.sizeCode, 0x10)));
     const fs::path out = dir.path() / "out";
     const d88test::ToolRun run =
-        d88test::runTool({"d88unpack", "-b", "-d", out.string(), container}, dir.path().string());
+        d88test::runTool({"d88unpack", "-b", "-r", "-d", out.string(), container},
+                         dir.path().string());
     EXPECT_EQ(run.status, 0) << f.what << "\n" << run.err;
     EXPECT_EQ(run.err, "") << f.what;
     EXPECT_EQ(filesBelow(out), filesBelow(reference)) << f.what;
     // Nothing is missing: -t agrees.
     const d88test::ToolRun test =
-        d88test::runTool({"d88unpack", "-b", "-t", container}, dir.path().string());
+        d88test::runTool({"d88unpack", "-b", "-r", "-t", container}, dir.path().string());
     EXPECT_EQ(test.status, 0) << f.what << "\n" << test.err;
   }
 }

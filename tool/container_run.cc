@@ -26,7 +26,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
                                         std::FILE* listing) {
   switch (options.mode) {
     case Mode::kList:
-      return std::make_unique<ListOutput>(reporting.listing);
+      return std::make_unique<ListOutput>(reporting);
     case Mode::kTest:
       return std::make_unique<TestOutput>(reporting, fileNames);
     case Mode::kPipe:
@@ -80,7 +80,10 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
       options, container, reporting, convertFileNames ? utf8 : stored, listing);
   if (!output->start()) return 1;
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
-  const std::vector<std::string> patterns = patternsAsListed(options.names, listed.isUtf8());
+  WalkSelection selection;
+  selection.patterns = patternsAsListed(options.names, listed.isUtf8());
+  selection.listed = &listed;
+  selection.recursive = options.recursive;
 
   const int32_t images = reader.imageCount();
   int32_t lastSelected = 0;
@@ -114,7 +117,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
                               options.bootSector ? &geometry : nullptr);
     }
     if (!output->beginImage(number, current) ||
-        !walkRootDirectory(current, patterns, listed, &matched, *output)) {
+        !walkVolume(current, selection, &matched, *output)) {
       return 1;
     }
   }

@@ -17,7 +17,7 @@ namespace d88unpack {
 // selected are loaded too, so that what carries over from image to image
 // (`volume` is zero at the start of a run and never cleared) is what a run
 // of every image carries. For each selected image, prints its -v line to
-// `listing` when asked, then walks its root directory (walkRootDirectory),
+// `listing` when asked, then walks its directories (walkVolume),
 // handing every selected entry to the output of the mode: files created
 // (extract.h), listing only (list_output.h), damage reported
 // (test_output.h), bytes to `listing` (pipe_output.h). `container` is the

@@ -43,11 +43,18 @@ struct DirectoryEntry {
   // space. Bytes are kept as they are (Shift_JIS names stay Shift_JIS); the
   // name ends at a zero byte, as the C string it is printed and opened as.
   std::string name;
+  // With -r, the path of the directory that holds the entry, each name
+  // followed by a '/' ("SUB/DEEP/"); empty in the root directory.
+  std::string directory;
   uint8_t attributes = 0;
   uint16_t time = 0;
   uint16_t date = 0;
   uint16_t startCluster = 0;
   int32_t size = 0;
+
+  // The entry as the listing and the messages name it: its directory's path
+  // and its name.
+  std::string path() const { return directory + name; }
 
   // The date and time fields, decoded; nothing checks that they name a real
   // moment (see file_time.h).

@@ -4,25 +4,87 @@
 
 namespace d88unpack {
 
-bool walkRootDirectory(const LoadedVolume& volume, const std::vector<std::string>& names,
-                       const Encoding& listed, std::vector<bool>* matched,
-                       EntryOutput& output) {
-  for (int32_t index = 0; index < volume.rootEntryCount(); ++index) {
-    const uint8_t* const bytes = volume.rootDirectory() + index * kDirectoryEntrySize;
-    if (bytes[0] == kDeletedEntry) continue;
-    if (bytes[0] == kEndOfDirectory) return true;
-    const DirectoryEntry entry = decodeDirectoryEntry(bytes);
-    bool selected = names.empty();
-    const std::string name = names.empty() ? std::string() : listed.show(entry.name).text;
-    for (size_t k = 0; k < names.size(); ++k) {
-      if (matchesNamePattern(names[k], name, listed.isUtf8())) {
-        selected = true;
-        (*matched)[k] = true;
+namespace {
+
+class Walk {
+ public:
+  Walk(const LoadedVolume& volume, const WalkSelection& selection, std::vector<bool>* matched,
+       EntryOutput& output)
+      : volume_(volume), selection_(selection), matched_(matched), output_(output) {}
+
+  // Walks `count` entries at `entries`, those of the directory `prefix`
+  // names; `selected` when a pattern has selected the directory.
+  bool directory(const uint8_t* entries, int32_t count, const std::string& prefix, int depth,
+                 bool selected) {
+    for (int32_t index = 0; index < count; ++index) {
+      const uint8_t* const bytes = entries + index * kDirectoryEntrySize;
+      if (bytes[0] == kDeletedEntry) continue;
+      if (bytes[0] == kEndOfDirectory) return true;
+      DirectoryEntry entry = decodeDirectoryEntry(bytes);
+      entry.directory = prefix;
+      const bool isDirectory = (entry.attributes & kAttributeDirectory) != 0 &&
+                               (entry.attributes & kAttributeVolumeLabel) == 0;
+      if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
+        continue;
+      }
+      // Every pattern that matches counts, also below a selected directory.
+      const bool hit = matches(entry);
+      const bool chosen = selected || hit;
+      if (chosen && !output_.entry(volume_, entry)) return false;
+      if (selection_.recursive && isDirectory && !subdirectory(entry, depth, chosen)) {
+        return false;
       }
     }
-    if (selected && !output.entry(volume, entry)) return false;
+    return true;
   }
-  return true;
+
+ private:
+  bool matches(const DirectoryEntry& entry) {
+    if (selection_.patterns.empty()) return true;
+    const std::string path = selection_.listed->show(entry.path()).text;
+    bool any = false;
+    for (size_t k = 0; k < selection_.patterns.size(); ++k) {
+      if (matchesNamePattern(selection_.patterns[k], path, selection_.listed->isUtf8())) {
+        any = true;
+        (*matched_)[k] = true;
+      }
+    }
+    return any;
+  }
+
+  bool subdirectory(const DirectoryEntry& entry, int depth, bool selected) {
+    bool walking = false;
+    for (const uint16_t cluster : ancestors_) walking = walking || cluster == entry.startCluster;
+    std::vector<uint8_t> bytes;
+    if (walking || depth >= kMostDirectoryDepth) {
+      output_.brokenDirectory(entry);
+      return true;
+    }
+    const bool whole = volume_.directoryBytes(entry.startCluster, &bytes);
+    if (!output_.enterDirectory(entry)) return false;
+    ancestors_.push_back(entry.startCluster);
+    const bool completed =
+        directory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
+                  entry.path() + "/", depth + 1, selected);
+    ancestors_.pop_back();
+    output_.leaveDirectory();
+    if (completed && !whole) output_.brokenDirectory(entry);
+    return completed;
+  }
+
+  const LoadedVolume& volume_;
+  const WalkSelection& selection_;
+  std::vector<bool>* matched_;
+  EntryOutput& output_;
+  std::vector<uint16_t> ancestors_;  // start clusters of the directories being walked
+};
+
+}  // namespace
+
+bool walkVolume(const LoadedVolume& volume, const WalkSelection& selection,
+                std::vector<bool>* matched, EntryOutput& output) {
+  Walk walk(volume, selection, matched, output);
+  return walk.directory(volume.rootDirectory(), volume.rootEntryCount(), "", 0, false);
 }
 
 }  // namespace d88unpack

@@ -1,4 +1,4 @@
-// The walk over a loaded volume's root directory that every mode shares.
+// The walk over a loaded volume's directories that every mode shares.
 #ifndef TOOL_DIRECTORY_WALK_H_
 #define TOOL_DIRECTORY_WALK_H_
 
@@ -11,18 +11,36 @@
 
 namespace d88unpack {
 
+// The most levels of subdirectories that -r goes into.
+constexpr int kMostDirectoryDepth = 16;
+
+// Which entries the walk hands on, and how deep it goes.
+struct WalkSelection {
+  // NAME patterns (name_pattern.h), matched against the entries' paths as
+  // `listed` shows them; none selects every entry.
+  std::vector<std::string> patterns;
+  const Encoding* listed = nullptr;
+  // -r: go into subdirectories.
+  bool recursive = false;
+};
+
 // Hands `output` every entry in use of the root directory of `volume`, in
 // directory order: deleted entries (first byte 0xE5) are skipped, and an
-// entry whose first byte is 0x00 ends the directory. With `names`, only the
-// entries whose 8.3 name, as `listed` shows it, matches one of the patterns
-// (name_pattern.h) are handed on, and matched[k] is set for each pattern k
-// that matched; `matched` holds one flag per pattern.
+// entry whose first byte is 0x00 ends the directory. With patterns, only the
+// entries whose path matches one of them are handed on, and matched[k] is
+// set for each pattern k that matched (`matched` holds one flag per pattern).
+//
+// With `recursive`, each subdirectory's entries follow its own, depth first
+// in directory order, with the directory's path (DirectoryEntry::directory);
+// "." and ".." are skipped. A directory that a pattern selects selects
+// everything below it. A directory whose chain is broken or loops, that
+// comes back to one being walked, or that lies deeper than
+// kMostDirectoryDepth, ends there (EntryOutput::brokenDirectory).
 //
 // Returns false as soon as the output does, after a failure that ends the
 // run; true otherwise.
-bool walkRootDirectory(const LoadedVolume& volume, const std::vector<std::string>& names,
-                       const Encoding& listed, std::vector<bool>* matched,
-                       EntryOutput& output);
+bool walkVolume(const LoadedVolume& volume, const WalkSelection& selection,
+                std::vector<bool>* matched, EntryOutput& output);
 
 }  // namespace d88unpack
 

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -820,6 +821,103 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
             "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n");
+}
+
+// Bytes of a directory's entries, one after the other.
+Bytes entries(const std::vector<Bytes>& list) {
+  Bytes bytes;
+  for (const Bytes& entry : list) bytes.insert(bytes.end(), entry.begin(), entry.end());
+  return bytes;
+}
+
+// Subdirectories (-r) on the fixed geometry: listed depth first as paths,
+// created on the way; chains that loop, come back, leave the disk or go too
+// deep end their directory with the broken-chain message.
+TEST_F(CommandLineTest, SubdirectoriesWithTheirDamage) {
+  using d88test::directoryEntry;
+  FatVolume volume;
+  volume.setEntry(0, directoryEntry("SUB", "", 0x10, 20, 0));
+  volume.setEntry(1, directoryEntry("LOOP", "", 0x10, 30, 0));
+  volume.setEntry(2, directoryEntry("BACK", "", 0x10, 40, 0));
+  volume.setEntry(3, directoryEntry("BAD", "", 0x10, 500, 0));
+  volume.setEntry(4, directoryEntry("DEEP1", "", 0x10, 50, 0));
+  volume.setEntry(5, directoryEntry("FILE", "TXT", 0x20, 21, 3));
+  volume.storeFile({21}, text("abc"));
+  volume.writeDisk(20, entries({directoryEntry(".", "", 0x10, 20, 0),
+                                directoryEntry("..", "", 0x10, 0, 0),
+                                directoryEntry("A", "TXT", 0x20, 22, 5),
+                                directoryEntry("LOWER", "", 0x10, 23, 0)}));
+  volume.setFat(20, 0xFFF);
+  volume.storeFile({22}, text("hello"));
+  volume.writeDisk(23, entries({directoryEntry("B", "TXT", 0x20, 24, 2)}));
+  volume.setFat(23, 0xFFF);
+  volume.storeFile({24}, text("bb"));
+  volume.setFat(30, 30);  // a chain that comes back to itself
+  volume.writeDisk(40, entries({directoryEntry("SELF", "", 0x10, 40, 0)}));
+  volume.setFat(40, 0xFFF);
+  // DEEP1/DEEP2/... seventeen levels: the last lies too deep.
+  for (int level = 1; level <= 17; ++level) {
+    volume.writeDisk(49 + level, entries({directoryEntry("DEEP" + std::to_string(level + 1), "",
+                                                         0x10, static_cast<uint16_t>(50 + level),
+                                                         0)}));
+    volume.setFat(49 + level, 0xFFF);
+  }
+  const auto line = [](const std::string& path, const char* size, const char* letters) {
+    std::string padded = path;
+    if (padded.size() < 12) padded.resize(12, ' ');
+    return padded + " " + std::string(8 - std::strlen(size), ' ') + size +
+           " 1980/00/00 00:00:00 " + letters + "   \n";
+  };
+  std::string deep;
+  std::string deepPath;
+  for (int level = 1; level <= 17; ++level) {
+    deepPath += (level > 1 ? "/" : "") + std::string("DEEP") + std::to_string(level);
+    deep += line(deepPath, "0", "D ");
+  }
+  const std::string listing = line("SUB", "0", "D ") + line("SUB/A.TXT", "5", "A ") +
+                              line("SUB/LOWER", "0", "D ") + line("SUB/LOWER/B.TXT", "2", "A ") +
+                              line("LOOP", "0", "D ") + line("BACK", "0", "D ") +
+                              line("BACK/SELF", "0", "D ") + line("BAD", "0", "D ") + deep +
+                              line("FILE.TXT", "3", "A ");
+  const std::string damage = report("LOOP", kBrokenChain) + report("BACK/SELF", kBrokenChain) +
+                             report("BAD", kBrokenChain) + report(deepPath, kBrokenChain);
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+
+  const d88test::ToolRun list = runTool({"d88unpack", "-r", "-l", input_}, work_.string());
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, listing);
+  EXPECT_EQ(list.err, damage);
+  EXPECT_TRUE(workEntries().empty());
+
+  const d88test::ToolRun test = runTool({"d88unpack", "-r", "-t", input_}, work_.string());
+  EXPECT_EQ(test.status, 2);
+  EXPECT_EQ(test.err, damage);
+
+  const d88test::ToolRun run = runTool({"d88unpack", "-r", input_}, work_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, listing);
+  EXPECT_EQ(run.err, damage);
+  const std::map<std::string, std::string> files = tree();
+  EXPECT_EQ(files.at("SUB/A.TXT"), "hello");
+  EXPECT_EQ(files.at("SUB/LOWER/B.TXT"), "bb");
+  EXPECT_EQ(files.count("BACK/SELF/"), 1u);
+  EXPECT_EQ(files.count("BAD/"), 1u);
+  EXPECT_EQ(files.at("FILE.TXT"), "abc");
+
+  // A NAME matches the whole path; a directory it matches brings what is
+  // below; the directories on the way are made.
+  std::filesystem::remove_all(work_);
+  std::filesystem::create_directory(work_);
+  const d88test::ToolRun some =
+      runTool({"d88unpack", "-r", input_, "sub/lower/*", "*.TXT"}, work_.string());
+  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.out, line("SUB/LOWER/B.TXT", "2", "A ") + line("FILE.TXT", "3", "A "));
+  EXPECT_EQ(tree(), (std::map<std::string, std::string>{
+                        {"SUB/", ""}, {"SUB/LOWER/", ""}, {"SUB/LOWER/B.TXT", "bb"},
+                        {"FILE.TXT", "abc"}}));
+  const d88test::ToolRun below = runTool({"d88unpack", "-r", "-l", input_, "SUB"}, work_.string());
+  EXPECT_EQ(below.out, line("SUB", "0", "D ") + line("SUB/A.TXT", "5", "A ") +
+                           line("SUB/LOWER", "0", "D ") + line("SUB/LOWER/B.TXT", "2", "A "));
 }
 
 }  // namespace

@@ -32,6 +32,20 @@ class EntryOutput {
   // False after a failure that ends the run, its message printed.
   virtual bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) = 0;
 
+  // -r: the walk goes into the subdirectory `entry` (handed to entry()
+  // before when selected) and comes out of it again. False after a failure
+  // that ends the run, its message printed.
+  virtual bool enterDirectory(const DirectoryEntry& entry) {
+    (void)entry;
+    return true;
+  }
+  virtual void leaveDirectory() {}
+
+  // -r: the subdirectory `entry` ends early: its chain is broken or loops,
+  // it comes back to a directory being walked, or it lies too deep. Reported
+  // with the broken-chain message.
+  virtual void brokenDirectory(const DirectoryEntry& entry) = 0;
+
   // After the last image of a container that holds `imageCount` images.
   virtual void end(int32_t imageCount) { (void)imageCount; }
 

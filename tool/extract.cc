@@ -26,6 +26,18 @@ bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
   return true;
 }
 
+void ExtractOutput::reportDirectoryFailure(const std::string& path) {
+  std::string shown = reporting_.shown.show(path).text;
+  if (options_.split) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d/", static_cast<int>(image_));
+    shown = name + shown;
+  }
+  if (!options_.outputDirectory.empty()) shown = options_.outputDirectory + "/" + shown;
+  std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
+               shown.c_str());
+}
+
 const OutputDirectory* ExtractOutput::imageDirectory() {
   if (!options_.split) return &output_;
   if (split_ != nullptr) return split_.get();
@@ -43,27 +55,73 @@ const OutputDirectory* ExtractOutput::imageDirectory() {
   return split_.get();
 }
 
+const OutputDirectory* ExtractOutput::currentDirectory() {
+  const OutputDirectory* directory = imageDirectory();
+  for (Level& level : levels_) {
+    if (directory == nullptr) return nullptr;
+    if (level.made == nullptr) {
+      auto made = std::make_unique<OutputDirectory>();
+      if (!made->openSubdirectory(*directory, level.fileName, container_, options_.noReplace)) {
+        reportDirectoryFailure(level.path);
+        return nullptr;
+      }
+      level.made = std::move(made);
+    }
+    directory = level.made.get();
+  }
+  return directory;
+}
+
+bool ExtractOutput::enterDirectory(const DirectoryEntry& entry) {
+  Level level;
+  level.fileName = fileNames_.show(entry.name).text;
+  level.path = entry.path();
+  level.unsafe = !isSafeFileName(level.fileName) || (!levels_.empty() && levels_.back().unsafe);
+  levels_.push_back(std::move(level));
+  return true;
+}
+
+void ExtractOutput::leaveDirectory() { levels_.pop_back(); }
+
+void ExtractOutput::brokenDirectory(const DirectoryEntry& entry) {
+  reporting_.entry(entry.path(), kBrokenChain);
+}
+
 bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
   Listing& listing = reporting_.listing;
   listing.begin(entry, image_);
-  // Volume labels and directories are listed, never extracted.
-  if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) {
+  // Volume labels are listed, never extracted; so are directories, but with
+  // -r, where each becomes a directory.
+  const bool isDirectory = (entry.attributes & kAttributeDirectory) != 0;
+  if ((entry.attributes & kAttributeVolumeLabel) || (isDirectory && !options_.recursive)) {
     listing.endLine();
     listing.finish({Outcome::kListed});
     return true;
   }
-  // A name that would lead out of the output directory creates nothing.
+  // A name that would lead out of the output directory creates nothing,
+  // and neither does one below a directory of such a name.
   const std::string fileName = fileNames_.show(entry.name).text;
-  if (!isSafeFileName(fileName)) {
+  if (!isSafeFileName(fileName) || (!levels_.empty() && levels_.back().unsafe)) {
     listing.endLine();
-    reporting_.entry(entry.name, kUnsafeName);
+    reporting_.entry(entry.path(), kUnsafeName);
     listing.finish({Outcome::kUnsafe});
     return true;
   }
-  const OutputDirectory* const directory = imageDirectory();
+  const OutputDirectory* const directory = currentDirectory();
   if (directory == nullptr) {
     listing.finish({Outcome::kWriteFailed});
     return false;
+  }
+  if (isDirectory) {
+    OutputDirectory made;
+    if (!made.openSubdirectory(*directory, fileName, container_, options_.noReplace)) {
+      reportDirectoryFailure(entry.path());
+      listing.finish({Outcome::kWriteFailed});
+      return false;
+    }
+    listing.endLine();
+    listing.finish({Outcome::kExtracted});
+    return true;
   }
   return extractFile(*directory, volume, entry, fileName);
 }
@@ -81,12 +139,12 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVo
     case OutputFile::Created::kIsContainer:
       // Writing there would destroy the container the run is reading.
       listing.endLine();
-      reporting_.entry(entry.name, kUnsafeName);
+      reporting_.entry(entry.path(), kUnsafeName);
       listing.finish({Outcome::kUnsafe});
       return true;
     case OutputFile::Created::kExists:
       listing.endLine();
-      reporting_.entry(entry.name, kKept);
+      reporting_.entry(entry.path(), kKept);
       listing.finish({Outcome::kKept});
       return true;
     case OutputFile::Created::kFailed:
@@ -102,7 +160,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVo
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry.name, kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry.path(), kBrokenChain);
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tool/entry_output.h"
 #include "tool/options.h"
@@ -16,7 +17,9 @@ namespace d88unpack {
 // under its 8.3 name as `fileNames` shows it, following its cluster chain
 // (LoadedVolume::fileBytes). The output directory is the current one, or the
 // options' -d directory, created by start(); with -s, image NN's files go
-// into its subdirectory "NN", made when its first file is. Whatever is at an
+// into its subdirectory "NN", made when its first file is; with -r each
+// subdirectory becomes a directory of its name, made when it is listed or
+// when something below it is first made. Whatever is at an
 // output name and is not a directory is replaced by a new file, never
 // written through (OutputFile::create); with -n it is left as it is and the
 // entry reported. Damaged entries (an unsafe name, an output name that is
@@ -35,8 +38,26 @@ class ExtractOutput : public EntryOutput {
   bool start() override;
   bool beginImage(int32_t number, const LoadedVolume& volume) override;
   bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  bool enterDirectory(const DirectoryEntry& entry) override;
+  void leaveDirectory() override;
+  void brokenDirectory(const DirectoryEntry& entry) override;
 
  private:
+  // A subdirectory that the walk is in (-r).
+  struct Level {
+    std::string fileName;  // as given to the system
+    std::string path;      // the stored path, for messages
+    bool unsafe = false;   // its name, or one above it, is refused
+    std::unique_ptr<OutputDirectory> made;
+  };
+
+  // The directory that the entries the walk is at go into, made with the
+  // levels above it where they are not yet; null after reporting that one
+  // cannot be made.
+  const OutputDirectory* currentDirectory();
+  // Reports that the directory `path` (stored, below the output directory)
+  // cannot be made.
+  void reportDirectoryFailure(const std::string& path);
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
   const OutputDirectory* imageDirectory();
@@ -51,6 +72,7 @@ class ExtractOutput : public EntryOutput {
   int32_t image_ = 0;
   // The "NN" directory of the current image under -s, once it is made.
   std::unique_ptr<OutputDirectory> split_;
+  std::vector<Level> levels_;
 };
 
 }  // namespace d88unpack

@@ -63,7 +63,7 @@ class ExtractTest : public ::testing::Test {
     const LoadedSectors loaded;
     const FixedVolume volume(*volume_, loaded);
     return output.start() && output.beginImage(1, volume) &&
-           walkRootDirectory(volume, {}, stored, nullptr, output);
+           walkVolume(volume, WalkSelection(), nullptr, output);
   }
   std::string listing() { return streamContents(listing_); }
   std::string messages() { return streamContents(messages_); }

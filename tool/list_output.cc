@@ -1,12 +1,18 @@
 #include "tool/list_output.h"
 
+#include "tool/messages.h"
+
 namespace d88unpack {
 
 bool ListOutput::entry(const LoadedVolume&, const DirectoryEntry& entry) {
-  listing_.begin(entry, image_);
-  listing_.endLine();
-  listing_.finish({Outcome::kListed});
+  reporting_.listing.begin(entry, image_);
+  reporting_.listing.endLine();
+  reporting_.listing.finish({Outcome::kListed});
   return true;
+}
+
+void ListOutput::brokenDirectory(const DirectoryEntry& entry) {
+  reporting_.entry(entry.path(), kBrokenChain);
 }
 
 }  // namespace d88unpack

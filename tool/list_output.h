@@ -7,19 +7,20 @@
 namespace d88unpack {
 
 // Lists each entry. Never fails: a listing that cannot be written is found by
-// the run at its end. `listing` stays owned by the caller.
+// the run at its end. `reporting` stays owned by the caller.
 class ListOutput : public EntryOutput {
  public:
-  explicit ListOutput(Listing& listing) : listing_(listing) {}
+  explicit ListOutput(const Reporting& reporting) : reporting_(reporting) {}
 
   bool beginImage(int32_t number, const LoadedVolume&) override {
     image_ = number;
     return true;
   }
   bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  void brokenDirectory(const DirectoryEntry& entry) override;
 
  private:
-  Listing& listing_;
+  const Reporting& reporting_;
   int32_t image_ = 0;
 };
 

@@ -42,10 +42,11 @@ bool matchesNamePattern(const std::string& pattern, const std::string& name, boo
     if (pi < p.size() && p[pi] == "*") {
       starAt = pi++;
       starName = ni;
-    } else if (pi < p.size() && (p[pi] == "?" || sameCharacter(p[pi], n[ni]))) {
+    } else if (pi < p.size() && ((p[pi] == "?" && n[ni] != "/") || sameCharacter(p[pi], n[ni]))) {
       ++pi;
       ++ni;
-    } else if (starAt < p.size()) {
+    } else if (starAt < p.size() && n[starName] != "/") {
+      // No star reaches across a "/": the pattern's own "/" must meet it.
       pi = starAt + 1;
       ni = ++starName;
     } else {

@@ -7,7 +7,8 @@
 namespace d88unpack {
 
 // Whether `name` matches `pattern`, in which '*' matches any run of
-// characters (none included) and '?' exactly one. Both are read as
+// characters (none included) and '?' exactly one, neither of them a '/' (the
+// separator of the paths that -r lists). Both are read as
 // Shift_JIS (a lead byte, 0x81 to 0x9F or 0xE0 to 0xFC, and the byte after it
 // are one character), or as UTF-8 with `utf8`. ASCII letters match without
 // regard to case; no other byte is folded, so the second byte of a

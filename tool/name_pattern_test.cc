@@ -35,6 +35,13 @@ TEST(NamePatternTest, MatchesAsListed) {
       {"?\x5C", "\x83\x5C", false},
       {"*", "\x83", true},  // a lead byte at the end is a character
       {"?", "\x83", true},
+      // Paths: '*' and '?' never match the separator.
+      {"SUB/*", "SUB/A.TXT", true},
+      {"*", "SUB/A.TXT", false},
+      {"*/*.TXT", "SUB/A.TXT", true},
+      {"*/*.TXT", "SUB/DEEP/A.TXT", false},
+      {"SUB?A.TXT", "SUB/A.TXT", false},
+      {"*/*/*", "SUB/DEEP/A.TXT", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(matchesNamePattern(c.pattern, c.name, false), c.matches)

@@ -99,6 +99,9 @@ struct Parser {
         case 'u':
           // Set by asksForUtf8, wherever it stands.
           break;
+        case 'r':
+          result.options.recursive = true;
+          break;
         case 'b':
           result.options.bootSector = true;
           break;

@@ -51,6 +51,7 @@ struct Options {
   bool utf8 = false;       // -u: names and messages converted to UTF-8
   bool json = false;       // -j: a JSON object per entry instead of lines
   bool bootSector = false; // -b: each volume as its boot sector describes it
+  bool recursive = false;  // -r: subdirectories listed and extracted
 
   // Whether the image numbered `number` (from 1) is selected.
   bool selectsImage(int64_t number) const;

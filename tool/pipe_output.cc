@@ -13,8 +13,12 @@ bool PipeOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     reporting_.text(kWriteFailure);
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry.name, kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry.path(), kBrokenChain);
   return true;
+}
+
+void PipeOutput::brokenDirectory(const DirectoryEntry& entry) {
+  reporting_.entry(entry.path(), kBrokenChain);
 }
 
 }  // namespace d88unpack

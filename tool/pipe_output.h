@@ -21,6 +21,7 @@ class PipeOutput : public EntryOutput {
 
   bool beginImage(int32_t, const LoadedVolume&) override { return true; }
   bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  void brokenDirectory(const DirectoryEntry& entry) override;
 
  private:
   std::FILE* const output_;

@@ -30,14 +30,14 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     return true;
   }
   if (!isSafeFileName(fileNames_.show(entry.name).text)) {
-    reporting_.entry(entry.name, kUnsafeName);
+    reporting_.entry(entry.path(), kUnsafeName);
     listing.finish({Outcome::kUnsafe});
     return true;
   }
   FileBytes bytes;
   volume.fileBytes(entry, &bytes);
   EntryReport result{Outcome::kSound, bytes.size()};
-  const std::string shownName = reporting_.shown.show(entry.name).text;
+  const std::string shownName = reporting_.shown.show(entry.path()).text;
   std::vector<VolumeSector> sectors;
   for (const BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
   for (const VolumeSector& sector : sectors) {
@@ -49,12 +49,17 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     result.missingSectors.emplace_back(sector.place.track, sector.place.record);
   }
   if (bytes.broken) {
-    reporting_.entry(entry.name, kBrokenChain);
+    reporting_.entry(entry.path(), kBrokenChain);
     damaged_ = true;
     result.outcome = Outcome::kBroken;
   }
   listing.finish(result);
   return true;
+}
+
+void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
+  reporting_.entry(entry.path(), kBrokenChain);
+  damaged_ = true;
 }
 
 void TestOutput::end(int32_t imageCount) {

@@ -17,7 +17,7 @@ namespace d88unpack {
 //   the run takes such a sector's bytes from the image before. Each is
 //   reported once per image, under the name of the first that needs it
 //   ("FAT", the directory, or the file's name);
-// - a broken chain, as a run reports it;
+// - a broken chain, as a run reports it, of a file or (-r) a directory;
 // - a container that holds no image.
 // All of these are damage. A name that a run would refuse is reported as the
 // run reports it, and is not damage; its chain is not followed, as a run
@@ -30,6 +30,7 @@ class TestOutput : public EntryOutput {
 
   bool beginImage(int32_t number, const LoadedVolume& volume) override;
   bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  void brokenDirectory(const DirectoryEntry& entry) override;
   void end(int32_t imageCount) override;
   bool foundDamage() const override { return damaged_; }
 
