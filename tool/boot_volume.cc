@@ -174,6 +174,14 @@ void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* se
   }
 }
 
+std::vector<SectorPlace> BootVolume::missingSectors() const {
+  std::vector<SectorPlace> missing;
+  for (int32_t sector = 0; sector < geometry_.totalSectors; ++sector) {
+    if (!loaded_[static_cast<size_t>(sector)]) missing.push_back(geometry_.placeOf(sector));
+  }
+  return missing;
+}
+
 std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;

@@ -78,6 +78,10 @@ class BootVolume : public LoadedVolume {
   bool load(d88::D88Reader& reader);
 
   const BootGeometry& geometry() const { return geometry_; }
+  // Every sector in logical order, and those the load did not deliver (they
+  // read as zeros).
+  const std::vector<uint8_t>& sectors() const { return image_; }
+  std::vector<SectorPlace> missingSectors() const;
 
   const uint8_t* rootDirectory() const override;
   int32_t rootEntryCount() const override { return geometry_.rootEntries; }

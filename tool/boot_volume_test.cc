@@ -202,6 +202,14 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
     const d88test::ToolRun test =
         d88test::runTool({"d88unpack", "-b", "-r", "-t", container}, dir.path().string());
     EXPECT_EQ(test.status, 0) << f.what << "\n" << test.err;
+    // And the other way round: --raw gives back mformat's image, byte for
+    // byte, which mtools reads as it made it.
+    const fs::path rawOut = dir.path() / "raw";
+    const d88test::ToolRun rawRun = d88test::runTool(
+        {"d88unpack", "--raw", "-b", "-d", rawOut.string(), container}, dir.path().string());
+    EXPECT_EQ(rawRun.status, 0) << f.what << "\n" << rawRun.err;
+    EXPECT_EQ(rawRun.out, "01.img " + std::to_string(raw->size()) + "\n") << f.what;
+    EXPECT_EQ(d88test::readFile((rawOut / "01.img").string()), raw) << f.what;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tool/listing.h"
 #include "tool/messages.h"
 #include "tool/pipe_output.h"
+#include "tool/raw_image.h"
 #include "tool/test_output.h"
 #include "tool/volume_loader.h"
 
@@ -32,6 +33,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting);
     case Mode::kExtract:
+    case Mode::kRaw:  // walks no entries: writeRawImages
       break;
   }
   return std::make_unique<ExtractOutput>(options, container, reporting, fileNames);
@@ -55,6 +57,75 @@ bool reportMissingImages(const Options& options, int32_t imageCount,
   return missing;
 }
 
+// The geometry an image was read with, for the -v line.
+ImageGeometry geometryOf(bool fromBootSector, const BootVolume& boot) {
+  if (!fromBootSector) {
+    return {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
+  }
+  const BootGeometry& g = boot.geometry();
+  return {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
+}
+
+// --raw: each selected image as NN.img in the output directory, a line for
+// each on `listing`, every sector it lacks reported.
+int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIdentity& container,
+                   const Reporting& reporting, std::FILE* listing) {
+  OutputDirectory directory;
+  if (!options.outputDirectory.empty() && !directory.openPath(options.outputDirectory)) {
+    std::fprintf(reporting.messages, reporting.shown.text(kDirectoryFailure).c_str(),
+                 options.outputDirectory.c_str());
+    return 1;
+  }
+  BootVolume boot;
+  RawImage raw;
+  bool missing = false;
+  const int32_t images = reader.imageCount();
+  for (int32_t number = 1; number <= images; ++number) {
+    if (!options.selectsImage(number)) continue;
+    reader.selectImage(number - 1);
+    readRawImage(reader, options.bootSector, boot, &raw);
+    if (options.verbose) {
+      const ImageGeometry geometry = geometryOf(raw.fromBootSector, boot);
+      reporting.listing.image(number, reader.imageName(), reader.mediaType(),
+                              options.bootSector ? &geometry : nullptr);
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
+    OutputFile out;
+    switch (out.create(directory, name, container, options.noReplace)) {
+      case OutputFile::Created::kCreated:
+        break;
+      case OutputFile::Created::kExists:
+        reporting.entry(name, kKept);
+        continue;
+      case OutputFile::Created::kIsContainer:
+        reporting.entry(name, kUnsafeName);
+        continue;
+      case OutputFile::Created::kFailed:
+        reporting.text(kWriteFailure);
+        return 1;
+    }
+    const BytePiece piece = {raw.bytes.data(), raw.bytes.size()};
+    if (!out.write(&piece, 1) || !out.close()) {
+      reporting.text(kWriteFailure);
+      return 1;
+    }
+    std::fprintf(listing, "%s %zu\n", name, raw.bytes.size());
+    for (const SectorPlace& place : raw.missing) {
+      std::fprintf(reporting.messages, reporting.shown.text(kUnreadSector).c_str(), name,
+                   static_cast<int>(number), static_cast<int>(place.track),
+                   static_cast<int>(place.record));
+      missing = true;
+    }
+  }
+  missing = reportMissingImages(options, images, reporting) || missing;
+  if (std::fflush(listing) != 0 || std::ferror(listing)) {
+    reporting.text(kWriteFailure);
+    return 1;
+  }
+  return missing ? 2 : 0;
+}
+
 }  // namespace
 
 int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& options,
@@ -76,6 +147,9 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
                             shown};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
+  if (options.mode == Mode::kRaw) {
+    return writeRawImages(reader, options, container, reporting, listing);
+  }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : stored, listing);
   if (!output->start()) return 1;
@@ -106,13 +180,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     const FixedVolume fixed(volume, loaded);
     const LoadedVolume& current = fromBootSector ? static_cast<const LoadedVolume&>(boot) : fixed;
     if (options.verbose) {
-      ImageGeometry geometry;
-      if (fromBootSector) {
-        const BootGeometry& g = boot.geometry();
-        geometry = {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
-      } else {
-        geometry = {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
-      }
+      const ImageGeometry geometry = geometryOf(fromBootSector, boot);
       reporting.listing.image(number, reader.imageName(), reader.mediaType(),
                               options.bootSector ? &geometry : nullptr);
     }

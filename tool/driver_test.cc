@@ -920,5 +920,35 @@ TEST_F(CommandLineTest, SubdirectoriesWithTheirDamage) {
                            line("SUB/LOWER", "0", "D ") + line("SUB/LOWER/B.TXT", "2", "A "));
 }
 
+// --raw: every sector of the fixed geometry in logical order, track 0
+// included; what an image lacks is zeros and reported.
+TEST_F(CommandLineTest, RawImages) {
+  FatVolume volume;
+  volume.addFile("KEPT", "TXT", text("kept"));  // cluster 12: track 2, record 1
+  d88test::Image image = volume.image("RAW");
+  std::vector<d88test::SectorRecord>& track5 = image.tracks[5];
+  track5.erase(track5.begin() + 2);  // record 3
+  d88test::writeFile(input_, d88test::buildContainer({image, volume.image()}));
+  const d88test::ToolRun run =
+      runTool({"d88unpack", "--raw", "-d", "images", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "01.img 409600\n02.img 409600\n");
+  EXPECT_EQ(run.err, formatted(kUnreadSector, "01.img", 1, 5, 3));
+  const std::optional<Bytes> first = file("images/01.img");
+  ASSERT_TRUE(first.has_value());
+  ASSERT_EQ(first->size(), 409600u);
+  EXPECT_EQ(asText(Bytes(first->begin() + 10 * 1024, first->begin() + 10 * 1024 + 4)), "kept");
+  const auto missing = first->begin() + (5 * 5 + 2) * 1024;
+  EXPECT_TRUE(std::all_of(missing, missing + 1024, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(file("images/02.img")->size(), 409600u);
+
+  // -n keeps what is there; -i picks.
+  const d88test::ToolRun again =
+      runTool({"d88unpack", "--raw", "-n", "-i", "2", "-d", "images", input_}, work_.string());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, report("02.img", kKept));
+}
+
 }  // namespace
 }  // namespace d88unpack

@@ -38,7 +38,11 @@ bool parseNumber(const std::string& text, size_t* at, int64_t* number) {
 // the others are allowed in the modes their mask names.
 constexpr unsigned bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
 constexpr unsigned kExtractOnly = bit(Mode::kExtract);
+// What says where and how files are made: the run's files, --raw's images.
+constexpr unsigned kCreatingModes = bit(Mode::kExtract) | bit(Mode::kRaw);
 constexpr unsigned kListingModes = bit(Mode::kExtract) | bit(Mode::kList) | bit(Mode::kTest);
+// What walks directories and their entries: every mode but --raw.
+constexpr unsigned kEntryModes = kListingModes | bit(Mode::kPipe);
 
 struct Parser {
   CommandLine result;
@@ -90,17 +94,18 @@ struct Parser {
           break;
         case 'n':
           result.options.noReplace = true;
-          restricted.emplace_back(option, kExtractOnly);
+          restricted.emplace_back(option, kCreatingModes);
           break;
         case 'v':
           result.options.verbose = true;
-          restricted.emplace_back(option, kListingModes);
+          restricted.emplace_back(option, kListingModes | bit(Mode::kRaw));
           break;
         case 'u':
           // Set by asksForUtf8, wherever it stands.
           break;
         case 'r':
           result.options.recursive = true;
+          restricted.emplace_back(option, kEntryModes);
           break;
         case 'b':
           result.options.bootSector = true;
@@ -125,7 +130,7 @@ struct Parser {
           if (value.empty()) return fail(filled(kMissingValue, option));
           if (letter == 'd') {
             result.options.outputDirectory = value;
-            restricted.emplace_back(option, kExtractOnly);
+            restricted.emplace_back(option, kCreatingModes);
           } else {
             result.options.images.clear();
             if (!parseImageList(value, &result.options.images)) {
@@ -154,6 +159,8 @@ struct Parser {
         help = true;
       } else if (argument == "--version") {
         version = true;
+      } else if (argument == "--raw") {
+        setMode(Mode::kRaw, argument);
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
       } else if (!shortOptions(argc, argv, &index)) {
@@ -171,6 +178,10 @@ struct Parser {
       }
     }
     if (operands.empty()) return fail(filled(kNoContainer));
+    // --raw writes whole images: no entry to pick.
+    if (result.options.mode == Mode::kRaw && operands.size() > 1) {
+      return fail(filled(kConflict, modeOption, operands[1]));
+    }
     result.options.container = operands[0];
     result.options.names.assign(operands.begin() + 1, operands.end());
     result.command = Command::kRun;

@@ -25,6 +25,7 @@ enum class Mode {
   kList,     // -l: the listing lines only
   kTest,     // -t: the listing, and every damage found reported
   kPipe,     // -p: the files' bytes on standard output, no listing
+  kRaw,      // --raw: each image as a plain sector image NN.img
 };
 
 // Image numbers first to last (from 1), as one item of -i names them; `text`

@@ -44,6 +44,8 @@ TEST(OptionsTest, ParsesWhatIsGiven) {
        false, 1},
       {{"-lv", "-l", "disk.d88"}, Mode::kList, "disk.d88", {}, "", false, false, true, 0},
       {{"-tuj", "disk.d88"}, Mode::kTest, "disk.d88", {}, "", false, false, false, 0},
+      {{"--raw", "-bvn", "-dout", "-i2", "disk.d88"}, Mode::kRaw, "disk.d88", {}, "out", false,
+       true, true, 1},
       {{"--", "-disk.d88", "-l"}, Mode::kExtract, "-disk.d88", {"-l"}, "", false, false, false,
        0},
   };
@@ -99,6 +101,12 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"-n", "-p", "disk.d88"}, filled(kConflict, "-p", "-n")},
       {{"-p", "-v", "disk.d88"}, filled(kConflict, "-p", "-v")},
       {{"-p", "-j", "disk.d88"}, filled(kConflict, "-p", "-j")},
+      {{"--raw", "disk.d88", "A.TXT"}, filled(kConflict, "--raw", "A.TXT")},
+      {{"--raw", "-l", "disk.d88"}, filled(kConflict, "--raw", "-l")},
+      {{"-p", "--raw", "disk.d88"}, filled(kConflict, "-p", "--raw")},
+      {{"--raw", "-s", "disk.d88"}, filled(kConflict, "--raw", "-s")},
+      {{"--raw", "-r", "disk.d88"}, filled(kConflict, "--raw", "-r")},
+      {{"--raw", "-j", "disk.d88"}, filled(kConflict, "--raw", "-j")},
       {{"-l"}, kNoContainer},
       {{"--"}, kNoContainer},
   };
