@@ -213,5 +213,49 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
   }
 }
 
+// Long names, as mtools writes them for names that 8.3 cannot hold: under
+// -u the files are created under them, as mcopy extracts them in a UTF-8
+// locale; without -u the 8.3 names stand.
+TEST(BootVolumeTest, LongNamesAgreeWithMtools) {
+  D88TEST_SKIP_UNLESS_POSIX();
+  if (!haveMtools()) GTEST_SKIP() << "mtools not installed";
+  const d88test::TempDir dir;
+  const fs::path source = dir.path() / "source";
+  fs::create_directory(source);
+  const std::string image = (dir.path() / "disk.img").string();
+  const char* const names[] = {"Long File Name.txt", "\xE6\x97\xA5\xE6\x9C\xAC.text",
+                               "mixed Case.Md", "SHORT.TXT"};
+  std::string copy = "cd " + source.string() + " && LC_ALL=C.UTF-8 mcopy -m -i " + image;
+  for (const char* name : names) {
+    d88test::writeFile((source / name).string(), Bytes(3, static_cast<uint8_t>(name[0])));
+    ASSERT_TRUE(shell("touch -m -d '2003-04-05 06:07:08' '" + (source / name).string() + "'"));
+    copy += std::string(" '") + name + "'";
+  }
+  copy += " ::";
+  const std::string utf8 = "LC_ALL=C.UTF-8 ";
+  ASSERT_TRUE(shell("(mformat -C -i " + image + " -t 80 -h 2 -s 9 :: && " + copy + " && " + utf8 +
+                    "mmd -i " + image + " '::Long Directory' && cd " + source.string() + " && " +
+                    utf8 + "mcopy -m -i " + image + " 'Long File Name.txt' " +
+                    "'::Long Directory/inner name.dat') >/dev/null"));
+  const fs::path reference = dir.path() / "reference";
+  fs::create_directory(reference);
+  ASSERT_TRUE(shell(utf8 + "mcopy -s -m -i " + image + " '::*' " + reference.string()));
+
+  const std::string container = (dir.path() / "disk.d88").string();
+  d88test::writeFile(container, d88test::buildImage(d88test::imageFromRaw(
+                                    *d88test::readFile(image), 2, 9, 2, 0x10)));
+  const fs::path out = dir.path() / "out";
+  const d88test::ToolRun run = d88test::runTool(
+      {"d88unpack", "-b", "-r", "-u", "-d", out.string(), container}, dir.path().string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(filesBelow(out), filesBelow(reference));
+  // Without -u: the 8.3 names, and no long-name entry listed of its own.
+  const d88test::ToolRun bytes =
+      d88test::runTool({"d88unpack", "-b", "-r", "-l", container}, dir.path().string());
+  EXPECT_NE(bytes.out.find("LONGFI~1.TXT"), std::string::npos);
+  EXPECT_NE(bytes.out.find("LONGDI~1/INNERN~1.DAT"), std::string::npos);
+  EXPECT_EQ(bytes.out.find(" V S H R"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace d88unpack

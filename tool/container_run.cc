@@ -96,10 +96,10 @@ int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIde
       case OutputFile::Created::kCreated:
         break;
       case OutputFile::Created::kExists:
-        reporting.entry(name, kKept);
+        reporting.named(name, kKept);
         continue;
       case OutputFile::Created::kIsContainer:
-        reporting.entry(name, kUnsafeName);
+        reporting.named(name, kUnsafeName);
         continue;
       case OutputFile::Created::kFailed:
         reporting.text(kWriteFailure);
@@ -158,6 +158,8 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
   selection.listed = &listed;
   selection.recursive = options.recursive;
+  selection.longNames = options.bootSector;
+  if (converter.isOpen()) selection.utf8 = &utf8;
 
   const int32_t images = reader.imageCount();
   int32_t lastSelected = 0;

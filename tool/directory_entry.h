@@ -30,6 +30,9 @@ constexpr int kEntrySizeOffset = 28;
 constexpr uint8_t kDeletedEntry = 0xE5;
 constexpr uint8_t kEndOfDirectory = 0x00;
 
+// Long-name entries (VFAT) carry these four bits and no other.
+constexpr uint8_t kAttributeLongName = 0x0F;
+
 constexpr uint8_t kAttributeArchive = 0x20;
 constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeVolumeLabel = 0x08;
@@ -46,6 +49,13 @@ struct DirectoryEntry {
   // With -r, the path of the directory that holds the entry, each name
   // followed by a '/' ("SUB/DEEP/"); empty in the root directory.
   std::string directory;
+  // With -b, the long name (UTF-8) that intact long-name entries before this
+  // one give; empty where there is none.
+  std::string longName;
+  // With -r, the directory's path as names are shown in UTF-8 (long names
+  // where there are, converted names elsewhere), and its width on screen.
+  std::string utf8Directory;
+  int32_t utf8DirectoryWidth = 0;
   uint8_t attributes = 0;
   uint16_t time = 0;
   uint16_t date = 0;

@@ -1,5 +1,6 @@
 #include "tool/directory_walk.h"
 
+#include "tool/long_name.h"
 #include "tool/name_pattern.h"
 
 namespace d88unpack {
@@ -12,16 +13,35 @@ class Walk {
        EntryOutput& output)
       : volume_(volume), selection_(selection), matched_(matched), output_(output) {}
 
+  // The path of a directory, as stored and as UTF-8 shows it.
+  struct Prefix {
+    std::string stored;
+    std::string utf8;
+    int32_t utf8Width = 0;
+  };
+
   // Walks `count` entries at `entries`, those of the directory `prefix`
   // names; `selected` when a pattern has selected the directory.
-  bool directory(const uint8_t* entries, int32_t count, const std::string& prefix, int depth,
+  bool directory(const uint8_t* entries, int32_t count, const Prefix& prefix, int depth,
                  bool selected) {
+    LongNameEntries longName;
     for (int32_t index = 0; index < count; ++index) {
       const uint8_t* const bytes = entries + index * kDirectoryEntrySize;
-      if (bytes[0] == kDeletedEntry) continue;
       if (bytes[0] == kEndOfDirectory) return true;
+      if (bytes[0] == kDeletedEntry) {
+        longName.reset();
+        continue;
+      }
+      if (selection_.longNames && bytes[kEntryAttributesOffset] == kAttributeLongName) {
+        longName.add(bytes);
+        continue;
+      }
       DirectoryEntry entry = decodeDirectoryEntry(bytes);
-      entry.directory = prefix;
+      if (selection_.longNames) entry.longName = longName.nameFor(bytes);
+      longName.reset();
+      entry.directory = prefix.stored;
+      entry.utf8Directory = prefix.utf8;
+      entry.utf8DirectoryWidth = prefix.utf8Width;
       const bool isDirectory = (entry.attributes & kAttributeDirectory) != 0 &&
                                (entry.attributes & kAttributeVolumeLabel) == 0;
       if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
@@ -41,7 +61,7 @@ class Walk {
  private:
   bool matches(const DirectoryEntry& entry) {
     if (selection_.patterns.empty()) return true;
-    const std::string path = selection_.listed->show(entry.path()).text;
+    const std::string path = selection_.listed->pathOf(entry).text;
     bool any = false;
     for (size_t k = 0; k < selection_.patterns.size(); ++k) {
       if (matchesNamePattern(selection_.patterns[k], path, selection_.listed->isUtf8())) {
@@ -63,9 +83,16 @@ class Walk {
     const bool whole = volume_.directoryBytes(entry.startCluster, &bytes);
     if (!output_.enterDirectory(entry)) return false;
     ancestors_.push_back(entry.startCluster);
+    Prefix below;
+    below.stored = entry.path() + "/";
+    if (selection_.utf8 != nullptr) {
+      const Encoding::Shown name = selection_.utf8->nameOf(entry);
+      below.utf8 = entry.utf8Directory + name.text + "/";
+      below.utf8Width = entry.utf8DirectoryWidth + name.width + 1;
+    }
     const bool completed =
-        directory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
-                  entry.path() + "/", depth + 1, selected);
+        directory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize), below,
+                  depth + 1, selected);
     ancestors_.pop_back();
     output_.leaveDirectory();
     if (completed && !whole) output_.brokenDirectory(entry);
@@ -84,7 +111,7 @@ class Walk {
 bool walkVolume(const LoadedVolume& volume, const WalkSelection& selection,
                 std::vector<bool>* matched, EntryOutput& output) {
   Walk walk(volume, selection, matched, output);
-  return walk.directory(volume.rootDirectory(), volume.rootEntryCount(), "", 0, false);
+  return walk.directory(volume.rootDirectory(), volume.rootEntryCount(), {}, 0, false);
 }
 
 }  // namespace d88unpack

@@ -22,6 +22,12 @@ struct WalkSelection {
   const Encoding* listed = nullptr;
   // -r: go into subdirectories.
   bool recursive = false;
+  // -b: long-name entries are taken as the names of the entries they come
+  // before (long_name.h), never handed on as entries of their own.
+  bool longNames = false;
+  // Shows the paths in UTF-8 (DirectoryEntry::utf8Directory); null where no
+  // name is ever shown so.
+  const Encoding* utf8 = nullptr;
 };
 
 // Hands `output` every entry in use of the root directory of `volume`, in

@@ -17,6 +17,35 @@ size_t utf8CharacterLength(const std::string& text, size_t at) {
   return std::min(length, text.size() - at);
 }
 
+int32_t utf8Width(const std::string& text) {
+  int32_t width = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8CharacterLength(text, at);
+    uint32_t code = length == 1 ? static_cast<uint8_t>(text[at])
+                                : static_cast<uint8_t>(text[at]) & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
+    width += code >= 0x1100 && !(code >= 0xFF61 && code <= 0xFFDC) ? 2 : 1;
+    at += length;
+  }
+  return width;
+}
+
+Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
+  if (converter_ == nullptr || entry.longName.empty()) return show(entry.name);
+  Shown shown;
+  shown.text = entry.longName;
+  shown.width = utf8Width(entry.longName);
+  return shown;
+}
+
+Encoding::Shown Encoding::pathOf(const DirectoryEntry& entry) const {
+  if (converter_ == nullptr) return show(entry.path());
+  Shown shown = nameOf(entry);
+  shown.text = entry.utf8Directory + shown.text;
+  shown.width += entry.utf8DirectoryWidth;
+  return shown;
+}
+
 Encoding::Shown Encoding::show(const std::string& stored) const {
   Shown shown;
   if (converter_ == nullptr) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tool/directory_entry.h"
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -37,6 +38,13 @@ class Encoding {
   // A fixed text of the tool (messages.h), converted like a name.
   std::string text(const char* stored) const { return show(stored).text; }
 
+  // The entry's own name as shown: in UTF-8 its long name where it has one
+  // (as wide on screen as its characters: two columns for East Asian wide
+  // ones), otherwise show(name).
+  Shown nameOf(const DirectoryEntry& entry) const;
+  // The entry's path (directory and name) as shown.
+  Shown pathOf(const DirectoryEntry& entry) const;
+
  private:
   Cp932Converter* converter_ = nullptr;
 };
@@ -50,6 +58,11 @@ size_t shiftJisCharacterLength(const std::string& text, size_t at);
 // The length of the UTF-8 character at text[at] (1 to 4), as its first byte
 // says, bounded by the end of the text; 1 for a byte that starts none.
 size_t utf8CharacterLength(const std::string& text, size_t at);
+
+// The width on screen of UTF-8 text: two columns for each East Asian wide
+// character (U+1100 and up, but for the half-width forms U+FF61 to U+FFDC),
+// one for every other.
+int32_t utf8Width(const std::string& text);
 
 }  // namespace d88unpack
 

@@ -8,8 +8,12 @@ bool isSafeFileName(const std::string& fileName) {
   return isSafeOutputName(fileName) && !systemRefusesName(fileName);
 }
 
-void Reporting::entry(const std::string& name, const char* message) const {
-  std::fputs(shown.show(name).text.c_str(), messages);
+void Reporting::entry(const DirectoryEntry& entry, const char* message) const {
+  named(shown.pathOf(entry).text, message);
+}
+
+void Reporting::named(const std::string& name, const char* message) const {
+  std::fputs(name.c_str(), messages);
   std::fputs(": ", messages);
   text(message);
 }

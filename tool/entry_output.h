@@ -65,9 +65,11 @@ struct Reporting {
   std::FILE* messages;
   const Encoding& shown;
 
-  // Prints the stored name `name` as shown, ": " and then `message` (a text
-  // of messages.h, converted as shown) on the message stream.
-  void entry(const std::string& name, const char* message) const;
+  // Prints the entry's path as shown, ": " and then `message` (a text of
+  // messages.h, converted as shown) on the message stream.
+  void entry(const DirectoryEntry& entry, const char* message) const;
+  // The same for a name that is shown as it is (one the tool makes).
+  void named(const std::string& name, const char* message) const;
   // Prints `message` (a text of messages.h), converted as shown.
   void text(const char* message) const;
 };

@@ -27,7 +27,7 @@ bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
 }
 
 void ExtractOutput::reportDirectoryFailure(const std::string& path) {
-  std::string shown = reporting_.shown.show(path).text;
+  std::string shown = path;
   if (options_.split) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d/", static_cast<int>(image_));
@@ -74,8 +74,8 @@ const OutputDirectory* ExtractOutput::currentDirectory() {
 
 bool ExtractOutput::enterDirectory(const DirectoryEntry& entry) {
   Level level;
-  level.fileName = fileNames_.show(entry.name).text;
-  level.path = entry.path();
+  level.fileName = fileNames_.nameOf(entry).text;
+  level.path = reporting_.shown.pathOf(entry).text;
   level.unsafe = !isSafeFileName(level.fileName) || (!levels_.empty() && levels_.back().unsafe);
   levels_.push_back(std::move(level));
   return true;
@@ -84,7 +84,7 @@ bool ExtractOutput::enterDirectory(const DirectoryEntry& entry) {
 void ExtractOutput::leaveDirectory() { levels_.pop_back(); }
 
 void ExtractOutput::brokenDirectory(const DirectoryEntry& entry) {
-  reporting_.entry(entry.path(), kBrokenChain);
+  reporting_.entry(entry, kBrokenChain);
 }
 
 bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
@@ -100,10 +100,10 @@ bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entr
   }
   // A name that would lead out of the output directory creates nothing,
   // and neither does one below a directory of such a name.
-  const std::string fileName = fileNames_.show(entry.name).text;
+  const std::string fileName = fileNames_.nameOf(entry).text;
   if (!isSafeFileName(fileName) || (!levels_.empty() && levels_.back().unsafe)) {
     listing.endLine();
-    reporting_.entry(entry.path(), kUnsafeName);
+    reporting_.entry(entry, kUnsafeName);
     listing.finish({Outcome::kUnsafe});
     return true;
   }
@@ -115,7 +115,7 @@ bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entr
   if (isDirectory) {
     OutputDirectory made;
     if (!made.openSubdirectory(*directory, fileName, container_, options_.noReplace)) {
-      reportDirectoryFailure(entry.path());
+      reportDirectoryFailure(reporting_.shown.pathOf(entry).text);
       listing.finish({Outcome::kWriteFailed});
       return false;
     }
@@ -139,12 +139,12 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVo
     case OutputFile::Created::kIsContainer:
       // Writing there would destroy the container the run is reading.
       listing.endLine();
-      reporting_.entry(entry.path(), kUnsafeName);
+      reporting_.entry(entry, kUnsafeName);
       listing.finish({Outcome::kUnsafe});
       return true;
     case OutputFile::Created::kExists:
       listing.endLine();
-      reporting_.entry(entry.path(), kKept);
+      reporting_.entry(entry, kKept);
       listing.finish({Outcome::kKept});
       return true;
     case OutputFile::Created::kFailed:
@@ -160,7 +160,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVo
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry.path(), kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry, kBrokenChain);
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {

@@ -46,7 +46,7 @@ class ExtractOutput : public EntryOutput {
   // A subdirectory that the walk is in (-r).
   struct Level {
     std::string fileName;  // as given to the system
-    std::string path;      // the stored path, for messages
+    std::string path;      // as messages show it
     bool unsafe = false;   // its name, or one above it, is refused
     std::unique_ptr<OutputDirectory> made;
   };
@@ -55,8 +55,8 @@ class ExtractOutput : public EntryOutput {
   // levels above it where they are not yet; null after reporting that one
   // cannot be made.
   const OutputDirectory* currentDirectory();
-  // Reports that the directory `path` (stored, below the output directory)
-  // cannot be made.
+  // Reports that the directory `path` (as shown, below the output
+  // directory) cannot be made.
   void reportDirectoryFailure(const std::string& path);
   // The directory this image's files go into; null after reporting that it
   // cannot be made.

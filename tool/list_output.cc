@@ -12,7 +12,7 @@ bool ListOutput::entry(const LoadedVolume&, const DirectoryEntry& entry) {
 }
 
 void ListOutput::brokenDirectory(const DirectoryEntry& entry) {
-  reporting_.entry(entry.path(), kBrokenChain);
+  reporting_.entry(entry, kBrokenChain);
 }
 
 }  // namespace d88unpack

@@ -109,7 +109,7 @@ void TextListing::image(int32_t number, const std::string& storedName, int32_t m
 }
 
 void TextListing::begin(const DirectoryEntry& entry, int32_t) {
-  const Encoding::Shown name = encoding_.show(entry.path());
+  const Encoding::Shown name = encoding_.pathOf(entry);
   std::fputs(listingLine(entry, name.text, name.width).c_str(), stream_);
 }
 
@@ -147,8 +147,10 @@ void JsonListing::finish(const EntryReport& report) {
     time = text;
   }
   std::string object = "{\"image\":" + std::to_string(image_) +
-                       ",\"name\":" + jsonString(utf8_.show(e.path()).text) +
+                       ",\"name\":" + jsonString(utf8_.pathOf(e).text) +
                        ",\"storedName\":\"" + hex(e.path()) + "\"" +
+                       (e.longName.empty() ? std::string()
+                                           : ",\"shortName\":" + jsonString(utf8_.show(e.path()).text)) +
                        ",\"size\":" + std::to_string(e.size) + ",\"time\":" + time +
                        ",\"attributes\":" + std::to_string(e.attributes) +
                        ",\"letters\":\"" + attributeLetters(e.attributes) + "\"" +

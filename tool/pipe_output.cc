@@ -13,12 +13,12 @@ bool PipeOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     reporting_.text(kWriteFailure);
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry.path(), kBrokenChain);
+  if (bytes.broken) reporting_.entry(entry, kBrokenChain);
   return true;
 }
 
 void PipeOutput::brokenDirectory(const DirectoryEntry& entry) {
-  reporting_.entry(entry.path(), kBrokenChain);
+  reporting_.entry(entry, kBrokenChain);
 }
 
 }  // namespace d88unpack

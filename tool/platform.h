@@ -81,6 +81,7 @@ class Cp932Converter {
 
   // Opens the converter; false when the system has none.
   bool open();
+  bool isOpen() const { return handle_ != nullptr; }
 
   // Appends to *utf8 the UTF-8 form of the `size` bytes at `bytes`, which
   // must form whole code page 932 characters. False, appending nothing, when

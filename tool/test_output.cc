@@ -29,15 +29,15 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     listing.finish({Outcome::kListed});
     return true;
   }
-  if (!isSafeFileName(fileNames_.show(entry.name).text)) {
-    reporting_.entry(entry.path(), kUnsafeName);
+  if (!isSafeFileName(fileNames_.nameOf(entry).text)) {
+    reporting_.entry(entry, kUnsafeName);
     listing.finish({Outcome::kUnsafe});
     return true;
   }
   FileBytes bytes;
   volume.fileBytes(entry, &bytes);
   EntryReport result{Outcome::kSound, bytes.size()};
-  const std::string shownName = reporting_.shown.show(entry.path()).text;
+  const std::string shownName = reporting_.shown.pathOf(entry).text;
   std::vector<VolumeSector> sectors;
   for (const BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
   for (const VolumeSector& sector : sectors) {
@@ -49,7 +49,7 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
     result.missingSectors.emplace_back(sector.place.track, sector.place.record);
   }
   if (bytes.broken) {
-    reporting_.entry(entry.path(), kBrokenChain);
+    reporting_.entry(entry, kBrokenChain);
     damaged_ = true;
     result.outcome = Outcome::kBroken;
   }
@@ -58,7 +58,7 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
 }
 
 void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
-  reporting_.entry(entry.path(), kBrokenChain);
+  reporting_.entry(entry, kBrokenChain);
   damaged_ = true;
 }
 
