@@ -16,6 +16,7 @@
 #include "testing/d88_builder.h"
 #include "testing/reference_reader.h"
 #include "tool/container_run.h"
+#include "tool/boot_volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
@@ -80,10 +81,12 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 
 // The options that the last byte of the input names: bits 0-1 the mode (run,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
-// 6 -v (not with -p), 7 -u, and -j with both 6 and 7.
+// 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
+// bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode.
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
+  const uint8_t more = size > 1 ? data[size - 2] : 0;
   options.mode = static_cast<d88unpack::Mode>(bits & 3);
   if (options.mode == d88unpack::Mode::kExtract) {
     options.split = (bits & 4) != 0;
@@ -94,12 +97,37 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   options.verbose = (bits & 64) != 0 && options.mode != d88unpack::Mode::kPipe;
   options.utf8 = (bits & 128) != 0;
   options.json = options.verbose && options.utf8;
+  options.bootSector = (more & 1) != 0;
+  options.recursive = (more & 2) != 0;
+  if (more & 4) {
+    options.mode = d88unpack::Mode::kRaw;
+    options.split = false;
+    options.recursive = false;
+    options.json = false;
+    options.names.clear();
+  }
   return options;
 }
 
 bool isSplitDirectoryName(const std::string& name) {
   return name.size() == 2 && name[0] >= '0' && name[0] <= '9' && name[1] >= '0' &&
          name[1] <= '9';
+}
+
+// Under -b, -r and --raw: every file below `directory` is a regular file of
+// no more than a volume's bytes, in real directories.
+void checkAnyFiles(const fs::path& directory) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.path().filename() == kInputName && directory == workDirectory()) continue;
+    if (entry.is_symlink()) d88fuzz::fail("made a link");
+    if (entry.is_directory()) {
+      checkAnyFiles(entry.path());
+    } else if (!entry.is_regular_file()) {
+      d88fuzz::fail("made something that is not a file");
+    } else if (static_cast<int64_t>(entry.file_size()) > d88unpack::kMostVolumeBytes) {
+      d88fuzz::fail("a file longer than any volume");
+    }
+  }
 }
 
 // Every file below `directory` is one that some image lists, no longer than
@@ -133,11 +161,17 @@ void checkDirectories(const d88test::Bytes& container, const d88unpack::Options&
   if (d88test::readFile((workDirectory() / kInputName).string()) != container) {
     d88fuzz::fail("the container was written over");
   }
-  if (options.mode != d88unpack::Mode::kExtract) {
-    // Only the run creates anything.
+  if (options.mode != d88unpack::Mode::kExtract && options.mode != d88unpack::Mode::kRaw) {
+    // Only the run and --raw create anything.
     for (const auto& entry : fs::directory_iterator(workDirectory())) {
       if (entry.path().filename() != kInputName) d88fuzz::fail("created in a mode that does not");
     }
+  }
+  // The reference reader knows the root directory of the fixed geometry;
+  // other volumes and modes are held to the bounds alone.
+  if (options.bootSector || options.recursive || options.mode == d88unpack::Mode::kRaw) {
+    checkAnyFiles(workDirectory());
+    return;
   }
   d88unpack::Cp932Converter converter;
   if (options.utf8 && !converter.open()) d88fuzz::fail("no converter for -u");
