@@ -10,7 +10,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/modification_time.h"
 #include "testing/run_tool.h"
@@ -100,6 +102,40 @@ TEST(BootGeometryTest, RefusesParameterBlocksThatMakeNoSense) {
   d88test::putLe16(many, 24, 63);
   BootGeometry g;
   EXPECT_FALSE(parseBootGeometry(many.data(), 512, 0, &g));
+}
+
+// A long name names its file under -u and on Windows, which converts every
+// name; the 8.3 name stands elsewhere. A chain into a cylinder the image
+// lacks reads as zeros and -t says so.
+TEST(BootVolumeTest, LongNamesAndMissingSectorsOnEverySystem) {
+  const d88test::TempDir dir;
+  const std::string container = (dir.path() / "disk.d88").u8string();
+  d88test::writeFile(container, d88test::smallBootVolume());
+  for (const bool utf8 : {false, true}) {
+    const fs::path out = dir.path() / (utf8 ? "utf8" : "bytes");
+    std::vector<std::string> argv = {"d88unpack", "-b", "-r", "-d", out.u8string(), container};
+    if (utf8) argv.push_back("-u");
+    const d88test::ToolRun run = d88test::runTool(argv, dir.path().u8string());
+    EXPECT_EQ(run.status, 0) << utf8;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              std::string(utf8 ? "Long name.txt" : "LONGNA~1.TXT") +
+                  "       10 1980/00/00 00:00:00 A    ")
+        << utf8;
+    const std::string fileName = utf8 || d88test::kWindows ? "Long name.txt" : "LONGNA~1.TXT";
+    EXPECT_EQ(d88test::readFile((out / fs::u8path(fileName)).u8string()),
+              Bytes({'l', 'o', 'n', 'g', ' ', 't', 'e', 'x', 't', '\n'}))
+        << utf8;
+    EXPECT_EQ(d88test::readFile((out / "SUB" / "B.TXT").u8string()), Bytes({'b', 'b', 'b'}));
+  }
+  const d88test::ToolRun test =
+      d88test::runTool({"d88unpack", "-b", "-r", "-t", "-j", container}, dir.path().u8string());
+  EXPECT_EQ(test.status, 2);
+  EXPECT_NE(test.out.find("\"name\":\"FAR\",\"storedName\":\"464152\",\"size\":3000,\"time\":null,"
+                          "\"attributes\":32,\"letters\":\"A\",\"cluster\":5,\"result\":\"broken\","
+                          "\"bytes\":2048,\"missingSectors\":[{\"track\":25,\"record\":7},"
+                          "{\"track\":25,\"record\":8}]}"),
+            std::string::npos)
+      << test.out;
 }
 
 // Runs a shell command; false when it fails.

@@ -12,8 +12,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p] [-v] [-u] [-j] [-d DIR] [-s] [-n] [-i LIST] [--] CONTAINER "
-    "[NAME...]\n";
+    "Usage: %s [-l|-t|-p|--raw] [-v] [-u] [-j] [-b] [-r] [-d DIR] [-s] [-n] [-i LIST] [--] "
+    "CONTAINER [NAME...]\n";
 
 // "The file cannot be opened."
 constexpr char kOpenFailure[] =
