@@ -6,6 +6,24 @@
 
 namespace d88test {
 
+// The fields of a FAT12 boot sector's BIOS parameter block.
+struct BootParameters {
+  uint16_t sectorSize;
+  uint8_t sectorsPerCluster;
+  uint16_t reservedSectors;
+  uint8_t fatCount;
+  uint16_t rootEntries;
+  uint16_t totalSectors;
+  uint8_t media;
+  uint16_t sectorsPerFat;
+  uint16_t sectorsPerTrack;
+  uint16_t heads;
+};
+
+// Writes `parameters` into the boot sector `sector` (at least 28 bytes) at
+// their offsets: 11, 13, 14, 16, 17, 19, 21, 22, 24 and 26.
+void putBootParameters(Bytes& sector, const BootParameters& parameters);
+
 // The D88 image of a 2D 320 KB volume (512-byte sectors, 2 per cluster, 1
 // reserved, 2 FATs of 1 sector, 112 root entries, 8 sectors per track, 2
 // heads), cut to its first three cylinders. Its root directory holds

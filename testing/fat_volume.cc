@@ -17,6 +17,30 @@ size_t clusterOffset(int cluster) {
 
 }  // namespace
 
+Bytes longNameEntry(const std::string& name, int sequence, bool last, uint8_t checksum) {
+  static const int kOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  Bytes entry(32, 0);
+  entry[0] = static_cast<uint8_t>(sequence | (last ? 0x40 : 0));
+  entry[11] = 0x0F;
+  entry[13] = checksum;
+  for (int i = 0; i < 13; ++i) {
+    const size_t at = static_cast<size_t>((sequence - 1) * 13 + i);
+    const uint16_t unit = at < name.size()    ? static_cast<uint8_t>(name[at])
+                          : at == name.size() ? 0
+                                              : 0xFFFF;
+    putLe16(entry, static_cast<size_t>(kOffsets[i]), unit);
+  }
+  return entry;
+}
+
+uint8_t longNameChecksum(const Bytes& entry) {
+  uint8_t sum = 0;
+  for (int i = 0; i < 11; ++i) {
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + entry.at(static_cast<size_t>(i)));
+  }
+  return sum;
+}
+
 Bytes directoryEntry(const std::string& name, const std::string& extension,
                      uint8_t attributes, uint16_t startCluster, int32_t size,
                      uint16_t date, uint16_t time) {

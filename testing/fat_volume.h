@@ -17,6 +17,14 @@ namespace d88test {
 Bytes directoryEntry(const std::string& name, const std::string& extension,
                      uint8_t attributes, uint16_t startCluster, int32_t size,
                      uint16_t date = 0, uint16_t time = 0);
+// The long-name entry (attribute 0x0F) holding part `sequence` (from 1; 13
+// UTF-16 units each) of the ASCII `name`, marked as the last part when
+// `last`, with `checksum`: units past the name's end are 0 once, then
+// 0xFFFF.
+Bytes longNameEntry(const std::string& name, int sequence, bool last, uint8_t checksum);
+// The checksum long-name entries carry of the 11 name bytes of the 8.3
+// entry `entry`.
+uint8_t longNameChecksum(const Bytes& entry);
 // FAT date and time fields.
 uint16_t fatDate(int year, int month, int day);
 uint16_t fatTime(int hour, int minute, int second);

@@ -138,13 +138,7 @@ void BootVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const 
     }
     used[static_cast<size_t>(cluster)] = true;
     const int32_t piece = std::min(remaining, clusterSize);
-    const uint8_t* const start = clusterBytes(cluster);
-    if (!bytes->pieces.empty() &&
-        bytes->pieces.back().bytes + bytes->pieces.back().size == start) {
-      bytes->pieces.back().size += static_cast<size_t>(piece);
-    } else {
-      bytes->pieces.push_back({start, static_cast<size_t>(piece)});
-    }
+    bytes->append(clusterBytes(cluster), static_cast<size_t>(piece));
     remaining -= piece;
     cluster = next(cluster);
   }

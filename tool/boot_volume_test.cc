@@ -30,16 +30,7 @@ namespace fs = std::filesystem;
 // 9 sectors per track, 2 heads.
 Bytes bootSector720() {
   Bytes sector(512, 0);
-  d88test::putLe16(sector, 11, 512);
-  sector[13] = 2;
-  d88test::putLe16(sector, 14, 1);
-  sector[16] = 2;
-  d88test::putLe16(sector, 17, 112);
-  d88test::putLe16(sector, 19, 1440);
-  sector[21] = 0xF9;
-  d88test::putLe16(sector, 22, 3);
-  d88test::putLe16(sector, 24, 9);
-  d88test::putLe16(sector, 26, 2);
+  d88test::putBootParameters(sector, {512, 2, 1, 2, 112, 1440, 0xF9, 3, 9, 2});
   return sector;
 }
 

@@ -50,20 +50,33 @@ bool reportMissingImages(const Options& options, int32_t imageCount,
     const std::string numbers = first == range.last
                                     ? std::to_string(first)
                                     : std::to_string(first) + "-" + std::to_string(range.last);
-    std::fprintf(reporting.messages, reporting.shown.text(kNoSuchImage).c_str(),
-                 numbers.c_str());
+    reporting.withArgument(kNoSuchImage, numbers);
     missing = true;
   }
   return missing;
 }
 
-// The geometry an image was read with, for the -v line.
-ImageGeometry geometryOf(bool fromBootSector, const BootVolume& boot) {
-  if (!fromBootSector) {
-    return {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
+// The -v line of image `number`, selected in `reader`; under -b it says
+// which geometry the image was read with.
+void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
+               bool fromBootSector, const BootVolume& boot, const Reporting& reporting) {
+  if (!options.verbose) return;
+  ImageGeometry geometry = {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
+  if (fromBootSector) {
+    const BootGeometry& g = boot.geometry();
+    geometry = {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
   }
-  const BootGeometry& g = boot.geometry();
-  return {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
+  reporting.listing.image(number, reader.imageName(), reader.mediaType(),
+                          options.bootSector ? &geometry : nullptr);
+}
+
+// Whether everything printed to `listing` has been written; a listing that
+// could not be (a full disk, a reader that went away) is a failed run,
+// reported here.
+bool listingWritten(std::FILE* listing, const Reporting& reporting) {
+  if (std::fflush(listing) == 0 && !std::ferror(listing)) return true;
+  reporting.text(kWriteFailure);
+  return false;
 }
 
 // --raw: each selected image as NN.img in the output directory, a line for
@@ -72,8 +85,7 @@ int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIde
                    const Reporting& reporting, std::FILE* listing) {
   OutputDirectory directory;
   if (!options.outputDirectory.empty() && !directory.openPath(options.outputDirectory)) {
-    std::fprintf(reporting.messages, reporting.shown.text(kDirectoryFailure).c_str(),
-                 options.outputDirectory.c_str());
+    reporting.withArgument(kDirectoryFailure, options.outputDirectory);
     return 1;
   }
   BootVolume boot;
@@ -84,11 +96,7 @@ int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIde
     if (!options.selectsImage(number)) continue;
     reader.selectImage(number - 1);
     readRawImage(reader, options.bootSector, boot, &raw);
-    if (options.verbose) {
-      const ImageGeometry geometry = geometryOf(raw.fromBootSector, boot);
-      reporting.listing.image(number, reader.imageName(), reader.mediaType(),
-                              options.bootSector ? &geometry : nullptr);
-    }
+    listImage(options, reader, number, raw.fromBootSector, boot, reporting);
     char name[16];
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
     OutputFile out;
@@ -111,18 +119,11 @@ int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIde
       return 1;
     }
     std::fprintf(listing, "%s %zu\n", name, raw.bytes.size());
-    for (const SectorPlace& place : raw.missing) {
-      std::fprintf(reporting.messages, reporting.shown.text(kUnreadSector).c_str(), name,
-                   static_cast<int>(number), static_cast<int>(place.track),
-                   static_cast<int>(place.record));
-      missing = true;
-    }
+    for (const SectorPlace& place : raw.missing) reporting.unreadSector(name, number, place);
+    missing = missing || !raw.missing.empty();
   }
   missing = reportMissingImages(options, images, reporting) || missing;
-  if (std::fflush(listing) != 0 || std::ferror(listing)) {
-    reporting.text(kWriteFailure);
-    return 1;
-  }
+  if (!listingWritten(listing, reporting)) return 1;
   return missing ? 2 : 0;
 }
 
@@ -181,11 +182,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     if (!options.selectsImage(number)) continue;
     const FixedVolume fixed(volume, loaded);
     const LoadedVolume& current = fromBootSector ? static_cast<const LoadedVolume&>(boot) : fixed;
-    if (options.verbose) {
-      const ImageGeometry geometry = geometryOf(fromBootSector, boot);
-      reporting.listing.image(number, reader.imageName(), reader.mediaType(),
-                              options.bootSector ? &geometry : nullptr);
-    }
+    listImage(options, reader, number, fromBootSector, boot, reporting);
     if (!output->beginImage(number, current) ||
         !walkVolume(current, selection, &matched, *output)) {
       return 1;
@@ -196,15 +193,10 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   for (size_t k = 0; k < options.names.size(); ++k) {
     if (matched[k]) continue;
     // The pattern is shown as given, in the listing's encoding already.
-    std::fprintf(messages, shown.text(kNoMatch).c_str(), options.names[k].c_str());
+    reporting.withArgument(kNoMatch, options.names[k]);
     missing = true;
   }
-  // A listing that could not be written (a full disk, a reader that went
-  // away) is a failed run.
-  if (std::fflush(listing) != 0 || std::ferror(listing)) {
-    reporting.text(kWriteFailure);
-    return 1;
-  }
+  if (!listingWritten(listing, reporting)) return 1;
   return missing || output->foundDamage() ? 2 : 0;
 }
 

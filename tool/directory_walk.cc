@@ -1,5 +1,7 @@
 #include "tool/directory_walk.h"
 
+#include <algorithm>
+
 #include "tool/long_name.h"
 #include "tool/name_pattern.h"
 
@@ -73,13 +75,13 @@ class Walk {
   }
 
   bool subdirectory(const DirectoryEntry& entry, int depth, bool selected) {
-    bool walking = false;
-    for (const uint16_t cluster : ancestors_) walking = walking || cluster == entry.startCluster;
-    std::vector<uint8_t> bytes;
+    const bool walking =
+        std::find(ancestors_.begin(), ancestors_.end(), entry.startCluster) != ancestors_.end();
     if (walking || depth >= kMostDirectoryDepth) {
       output_.brokenDirectory(entry);
       return true;
     }
+    std::vector<uint8_t> bytes;
     const bool whole = volume_.directoryBytes(entry.startCluster, &bytes);
     if (!output_.enterDirectory(entry)) return false;
     ancestors_.push_back(entry.startCluster);

@@ -1,5 +1,6 @@
 #include "tool/entry_output.h"
 
+#include "tool/messages.h"
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -20,6 +21,17 @@ void Reporting::named(const std::string& name, const char* message) const {
 
 void Reporting::text(const char* message) const {
   std::fputs(shown.text(message).c_str(), messages);
+}
+
+void Reporting::withArgument(const char* format, const std::string& argument) const {
+  std::fprintf(messages, shown.text(format).c_str(), argument.c_str());
+}
+
+void Reporting::unreadSector(const std::string& name, int32_t image,
+                             const SectorPlace& place) const {
+  std::fprintf(messages, shown.text(kUnreadSector).c_str(), name.c_str(),
+               static_cast<int>(image), static_cast<int>(place.track),
+               static_cast<int>(place.record));
 }
 
 }  // namespace d88unpack

@@ -72,6 +72,13 @@ struct Reporting {
   void named(const std::string& name, const char* message) const;
   // Prints `message` (a text of messages.h), converted as shown.
   void text(const char* message) const;
+  // Prints `format` (a text of messages.h with one %s), converted as shown,
+  // with `argument` for its %s as it is (already shown, or as the user gave
+  // it).
+  void withArgument(const char* format, const std::string& argument) const;
+  // The unread-sector message for the sector at `place` of image `image`,
+  // needed by `name` (as shown).
+  void unreadSector(const std::string& name, int32_t image, const SectorPlace& place) const;
 };
 
 }  // namespace d88unpack

@@ -15,9 +15,14 @@ bool ExtractOutput::start() {
   if (options_.outputDirectory.empty() || output_.openPath(options_.outputDirectory)) {
     return true;
   }
-  std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
-               options_.outputDirectory.c_str());
+  reporting_.withArgument(kDirectoryFailure, options_.outputDirectory);
   return false;
+}
+
+std::string ExtractOutput::imageDirectoryName() const {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d", static_cast<int>(image_));
+  return name;
 }
 
 bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
@@ -26,29 +31,23 @@ bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
   return true;
 }
 
-void ExtractOutput::reportDirectoryFailure(const std::string& path) {
-  std::string shown = path;
-  if (options_.split) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d/", static_cast<int>(image_));
-    shown = name + shown;
-  }
-  if (!options_.outputDirectory.empty()) shown = options_.outputDirectory + "/" + shown;
-  std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
-               shown.c_str());
+std::string ExtractOutput::belowOutputDirectory(const std::string& path) const {
+  return options_.outputDirectory.empty() ? path : options_.outputDirectory + "/" + path;
+}
+
+void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
+  reporting_.withArgument(
+      kDirectoryFailure,
+      belowOutputDirectory(options_.split ? imageDirectoryName() + "/" + path : path));
 }
 
 const OutputDirectory* ExtractOutput::imageDirectory() {
   if (!options_.split) return &output_;
   if (split_ != nullptr) return split_.get();
-  char name[16];
-  std::snprintf(name, sizeof name, "%02d", static_cast<int>(image_));
   auto directory = std::make_unique<OutputDirectory>();
-  if (!directory->openSubdirectory(output_, name, container_, options_.noReplace)) {
-    const std::string path =
-        options_.outputDirectory.empty() ? name : options_.outputDirectory + "/" + name;
-    std::fprintf(reporting_.messages, reporting_.shown.text(kDirectoryFailure).c_str(),
-                 path.c_str());
+  if (!directory->openSubdirectory(output_, imageDirectoryName(), container_,
+                                   options_.noReplace)) {
+    reporting_.withArgument(kDirectoryFailure, belowOutputDirectory(imageDirectoryName()));
     return nullptr;
   }
   split_ = std::move(directory);

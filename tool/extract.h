@@ -55,9 +55,13 @@ class ExtractOutput : public EntryOutput {
   // levels above it where they are not yet; null after reporting that one
   // cannot be made.
   const OutputDirectory* currentDirectory();
-  // Reports that the directory `path` (as shown, below the output
+  // Reports that the directory `path` (as shown, below the image's
   // directory) cannot be made.
-  void reportDirectoryFailure(const std::string& path);
+  void reportDirectoryFailure(const std::string& path) const;
+  // `path` as the user names it: below the -d directory, if any.
+  std::string belowOutputDirectory(const std::string& path) const;
+  // "NN", the name of the current image's directory under -s.
+  std::string imageDirectoryName() const;
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
   const OutputDirectory* imageDirectory();

@@ -15,15 +15,8 @@ void FixedVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const
   bytes->pieces.clear();
   bytes->broken = false;
   const auto append = [&](int32_t cluster, int32_t size) {
-    const uint8_t* const start =
-        buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
-    // Clusters that follow each other on the disk make one piece.
-    if (!bytes->pieces.empty() &&
-        bytes->pieces.back().bytes + bytes->pieces.back().size == start) {
-      bytes->pieces.back().size += static_cast<size_t>(size);
-    } else {
-      bytes->pieces.push_back({start, static_cast<size_t>(size)});
-    }
+    bytes->append(buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize,
+                  static_cast<size_t>(size));
   };
 
   // A chain longer than the size needs is not followed to its end.

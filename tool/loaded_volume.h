@@ -21,6 +21,16 @@ struct FileBytes {
   // then hold what was found before.
   bool broken = false;
 
+  // Appends `size` bytes at `bytes`; bytes that follow the last piece in
+  // memory (clusters that follow each other on the disk) lengthen it.
+  void append(const uint8_t* bytes, size_t size) {
+    if (!pieces.empty() && pieces.back().bytes + pieces.back().size == bytes) {
+      pieces.back().size += size;
+    } else {
+      pieces.push_back({bytes, size});
+    }
+  }
+
   // The number of bytes in all pieces.
   int64_t size() const {
     int64_t total = 0;

@@ -7,9 +7,7 @@ namespace d88unpack {
 void TestOutput::report(const SectorPlace& place, const std::string& name) {
   if (!reported_.insert({place.track, place.record}).second) return;
   damaged_ = true;
-  std::fprintf(reporting_.messages, reporting_.shown.text(kUnreadSector).c_str(), name.c_str(),
-               static_cast<int>(image_), static_cast<int>(place.track),
-               static_cast<int>(place.record));
+  reporting_.unreadSector(name, image_, place);
 }
 
 bool TestOutput::beginImage(int32_t number, const LoadedVolume& volume) {
