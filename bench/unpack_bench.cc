@@ -16,7 +16,8 @@
 //   (mtools), and an empty process, on disk and in memory; medians of 20 N
 //   runs.
 // - Any shape: containers crafted to be slow, K times the benign size, in
-//   memory: time per MB against the benign one's, and peak memory.
+//   memory: time per MB against the benign one's, run in turns with it, and
+//   peak memory.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ constexpr int kFilesPerImage = 30;
 struct Options {
   std::string tool = d88test::toolPath();
   fs::path disk = fs::current_path();
-  int runs = 5;
+  int runs = 9;
   int scale = 1;
 };
 
@@ -134,11 +135,6 @@ std::vector<Measure> medianRuns(const std::vector<std::vector<std::string>>& com
   fs::remove_all(work);
   for (size_t c = 0; c < commands.size(); ++c) result[c].seconds = median(times[c]);
   return result;
-}
-
-Measure medianRun(const std::vector<std::string>& argv, const fs::path& parent,
-                  int runs) {
-  return medianRuns({argv}, parent, runs)[0];
 }
 
 // ---------------------------------------------------------------- containers
@@ -321,14 +317,12 @@ int main(int argc, char** argv) {
 
   std::printf("Many disks: benign container, %d images, %.1f MB, %d files; median of %d runs\n",
               kImages, benignMb, kImages * kFilesPerImage, runs);
-  Measure benignMemory;
   for (const fs::path& root : {diskRoot, memoryRoot}) {
     const std::vector<Measure> both = medianRuns(
         {{options.tool, (root / "benign.d88").string()}, {"sh", (root / "limit.sh").string()}},
         root, runs);
     const Measure& tool = both[0];
     const Measure& limit = both[1];
-    if (root == memoryRoot) benignMemory = tool;
     const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
     std::printf("  %s\n", where.c_str());
     row("d88unpack", tool.seconds * 1000, "ms", limit.seconds * 1000, "cat + cp", 1.3, true);
@@ -373,13 +367,20 @@ int main(int argc, char** argv) {
       "64 images, every slot into one shared run",
       "runs cut after one record, slots spread over them",
   };
-  const double benignPerMb = benignMemory.seconds * 1000 / benignMb;
+  // The benign container and every shape take turns, so that the ratios
+  // compare runs made under the same conditions.
+  std::vector<std::vector<std::string>> commands = {
+      {options.tool, (memoryRoot / "benign.d88").string()}};
+  for (int s = 1; s <= 5; ++s) {
+    commands.push_back({options.tool, (memoryRoot / ("shape" + std::to_string(s) + ".d88")).string()});
+  }
+  const std::vector<Measure> measured = medianRuns(commands, memoryRoot, runs);
+  const double benignPerMb = measured[0].seconds * 1000 / benignMb;
   std::printf("  %-44s %9.2f ms/MB, peak %5.1f MB (bound 4)\n", "benign", benignPerMb,
-              benignMemory.peakKb / 1024.0);
+              measured[0].peakKb / 1024.0);
   for (int s = 0; s < 5; ++s) {
-    const fs::path path = memoryRoot / ("shape" + std::to_string(s + 1) + ".d88");
-    const double mb = static_cast<double>(fs::file_size(path)) / (1 << 20);
-    const Measure m = medianRun({options.tool, path.string()}, memoryRoot, runs);
+    const double mb = static_cast<double>(fs::file_size(commands[s + 1][1])) / (1 << 20);
+    const Measure& m = measured[s + 1];
     row(shapes[s], m.seconds * 1000 / mb, "ms", benignPerMb, "benign per MB", 2.0, true);
     std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
   }
