@@ -21,6 +21,7 @@ D88Reader::D88Reader()
       imageOffset_(-1),
       trackOffsets_(),
       mediaType_(-1),
+      writeProtect_(-1),
       name_(),
       window_(std::make_unique<FileWindow>()),
       index_(std::make_unique<RecordIndex>()) {}
@@ -33,6 +34,7 @@ void D88Reader::clearImage() {
   imageOffset_ = -1;
   selectedIndex_ = -1;
   mediaType_ = -1;
+  writeProtect_ = -1;
   imageSize_ = 0;
   // Forgetting the track table as well keeps every read failing until the
   // next selection, whatever offsets the previous image held.
@@ -105,6 +107,7 @@ bool D88Reader::selectImage(int32_t index) {
     trackOffsets_[i] = readLe32(header + kTrackTableOffset + 4 * i);
   }
   mediaType_ = header[kMediaTypeOffset];
+  writeProtect_ = header[kWriteProtectOffset];
   imageSize_ = readLe32(header + kImageSizeOffset);
   const uint8_t* const name = header + kNameOffset;
   const uint8_t* const nameEnd = std::find(name, name + kNameSize, 0);

@@ -15,9 +15,10 @@
 #include "fuzz/fuzz_support.h"
 #include "testing/d88_builder.h"
 #include "testing/reference_reader.h"
+#include "fs/fat/boot_volume.h"
+#include "fs/fat/fat_entry.h"
+#include "tool/container_check.h"
 #include "tool/container_run.h"
-#include "tool/boot_volume.h"
-#include "tool/directory_entry.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
 #include "tool/platform.h"
@@ -59,19 +60,19 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
                                            const d88unpack::Encoding& names) {
   d88test::ReferenceReader reference(container);
   std::map<std::string, int64_t> sizes;
-  d88unpack::RootDirectory directory{};
+  d88fs::RootDirectory directory{};
   for (int32_t i = 0; i < reference.imageCount(); ++i) {
     reference.selectImage(i);
-    reference.setSectorRange(d88unpack::kFirstRecord, d88unpack::kLastRecord);
-    reference.readSectors(d88unpack::kSystemTrack, d88unpack::kSystemTrack / 2,
-                          d88unpack::kSystemTrack % 2,
-                          d88unpack::kRootDirectoryRecord, d88unpack::kSizeCode,
-                          directory.data(), d88unpack::kRootDirectorySize);
-    for (int32_t e = 0; e < d88unpack::kRootEntries; ++e) {
-      const uint8_t* bytes = directory.data() + e * d88unpack::kDirectoryEntrySize;
-      if (bytes[0] == d88unpack::kEndOfDirectory) break;
-      if (bytes[0] == d88unpack::kDeletedEntry) continue;
-      const d88unpack::DirectoryEntry entry = d88unpack::decodeDirectoryEntry(bytes);
+    reference.setSectorRange(d88fs::kFirstRecord, d88fs::kLastRecord);
+    reference.readSectors(d88fs::kSystemTrack, d88fs::kSystemTrack / 2,
+                          d88fs::kSystemTrack % 2,
+                          d88fs::kRootDirectoryRecord, d88fs::kSizeCode,
+                          directory.data(), d88fs::kRootDirectorySize);
+    for (int32_t e = 0; e < d88fs::kRootEntries; ++e) {
+      const uint8_t* bytes = directory.data() + e * d88fs::kDirectoryEntrySize;
+      if (bytes[0] == d88fs::kEndOfDirectory) break;
+      if (bytes[0] == d88fs::kDeletedEntry) continue;
+      const d88fs::Entry entry = d88fs::decodeDirectoryEntry(bytes);
       int64_t& size = sizes[names.show(entry.name).text];
       size = std::max<int64_t>(size, entry.size);
     }
@@ -82,7 +83,8 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // The options that the last byte of the input names: bits 0-1 the mode (run,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
-// bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode.
+// bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-4 -f
+// (1 fat, 2 fixed; not with -b).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -99,6 +101,9 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   options.json = options.verbose && options.utf8;
   options.bootSector = (more & 1) != 0;
   options.recursive = (more & 2) != 0;
+  const int fileSystem = (more >> 3) & 3;
+  if (!options.bootSector && fileSystem == 1) options.fileSystem = "fat";
+  if (!options.bootSector && fileSystem == 2) options.fileSystem = "fixed";
   if (more & 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;
@@ -124,7 +129,7 @@ void checkAnyFiles(const fs::path& directory) {
       checkAnyFiles(entry.path());
     } else if (!entry.is_regular_file()) {
       d88fuzz::fail("made something that is not a file");
-    } else if (static_cast<int64_t>(entry.file_size()) > d88unpack::kMostVolumeBytes) {
+    } else if (static_cast<int64_t>(entry.file_size()) > d88fs::kMostVolumeBytes) {
       d88fuzz::fail("a file longer than any volume");
     }
   }
@@ -167,9 +172,11 @@ void checkDirectories(const d88test::Bytes& container, const d88unpack::Options&
       if (entry.path().filename() != kInputName) d88fuzz::fail("created in a mode that does not");
     }
   }
-  // The reference reader knows the root directory of the fixed geometry;
-  // other volumes and modes are held to the bounds alone.
-  if (options.bootSector || options.recursive || options.mode == d88unpack::Mode::kRaw) {
+  // The reference reader knows the root directory of the fixed geometry,
+  // which -f fixed reads every image with; other volumes and modes are held
+  // to the bounds alone.
+  if (options.fileSystem != "fixed" || options.recursive ||
+      options.mode == d88unpack::Mode::kRaw) {
     checkAnyFiles(workDirectory());
     return;
   }
@@ -196,8 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // inputs run before it; within the input they are shared as in a run.
   const d88unpack::VolumeBuffersPtr volume = d88unpack::newVolumeBuffers();
   const d88unpack::Options options = optionsFrom(data, size);
-  if (d88unpack::runContainer(reader, *volume, options, identity, sink, sink) == 1) {
-    d88fuzz::fail("write failure in a scratch directory");
+  const bool container = d88unpack::isD88Container(reader);
+  const int status = d88unpack::runContainer(reader, *volume, options, identity, sink, sink);
+  // Status 1 is a refused container, or a write failure, which a scratch
+  // directory never gives.
+  if ((status == 1) != !container) d88fuzz::fail("status 1 for a container, or not for a refused one");
+  if (!container) {
+    for (const auto& entry : fs::directory_iterator(workDirectory())) {
+      if (entry.path().filename() != kInputName) d88fuzz::fail("created for a refused file");
+    }
   }
   reader.open(nullptr);
   checkDirectories(d88test::Bytes(data, data + size), options);

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "tool/boot_volume.h"
+#include "tool/container_check.h"
 #include "tool/directory_walk.h"
 #include "tool/encoding.h"
 #include "tool/extract.h"
-#include "tool/fixed_volume.h"
+#include "tool/image_reading.h"
 #include "tool/list_output.h"
 #include "tool/listing.h"
 #include "tool/messages.h"
 #include "tool/pipe_output.h"
 #include "tool/raw_image.h"
 #include "tool/test_output.h"
-#include "tool/volume_loader.h"
 
 namespace d88unpack {
 
@@ -56,18 +55,64 @@ bool reportMissingImages(const Options& options, int32_t imageCount,
   return missing;
 }
 
-// The -v line of image `number`, selected in `reader`; under -b it says
-// which geometry the image was read with.
+// The -v line of image `number`, selected in `reader` and read as `image`.
 void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
-               bool fromBootSector, const BootVolume& boot, const Reporting& reporting) {
+               const ImageReading::Image& image, const Reporting& reporting) {
   if (!options.verbose) return;
-  ImageGeometry geometry = {false, kTracks / 2, 2, kLastRecord - kFirstRecord + 1, kSectorSize};
-  if (fromBootSector) {
-    const BootGeometry& g = boot.geometry();
-    geometry = {true, g.cylinders(), g.heads, g.sectorsPerTrack, g.sectorSize};
+  reporting.listing.image(number, reader.imageName(), reader.mediaType(), image.fileSystem);
+}
+
+// What track slot 0 of the image selected in `reader` holds, in the words of
+// the unread-image message: its records and their sizes.
+std::string firstTrackText(d88::D88Reader& reader, const Reporting& reporting) {
+  std::vector<uint8_t> ids(4 * 65535);
+  const int32_t count = reader.readIds(0, ids.data(), static_cast<int32_t>(ids.size())) / 4;
+  if (count == 0) return reporting.shown.text(kNoRecords);
+  std::vector<int32_t> sizes;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t code = ids[4 * static_cast<size_t>(i) + 3];
+    // Size codes past 7 name no size a disk has; they show as the code.
+    const int32_t size = code <= 7 ? 128 << code : -code;
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
   }
-  reporting.listing.image(number, reader.imageName(), reader.mediaType(),
-                          options.bootSector ? &geometry : nullptr);
+  std::string sizeText;
+  for (const int32_t size : sizes) {
+    if (!sizeText.empty()) sizeText += "/";
+    sizeText += size > 0 ? std::to_string(size) : "N=" + std::to_string(-size);
+  }
+  const std::string format = reporting.shown.text(kTrackRecords);
+  char text[256];
+  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(count), sizeText.c_str());
+  return text;
+}
+
+// Reports an image that ImageReading did not read; true when it was
+// selected and is so missing from the run.
+bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
+                   ImageReading::Result result, const Reporting& reporting) {
+  switch (result) {
+    case ImageReading::Result::kUnread:
+      std::fprintf(reporting.messages, reporting.shown.text(kUnreadImage).c_str(),
+                   static_cast<int>(number), firstTrackText(reader, reporting).c_str());
+      return true;
+    case ImageReading::Result::kRefused:
+      std::fprintf(reporting.messages, reporting.shown.text(kNotThisFileSystem).c_str(),
+                   static_cast<int>(number), options.fileSystem.c_str());
+      return true;
+    case ImageReading::Result::kRead:
+    case ImageReading::Result::kNotSelected:
+      break;
+  }
+  return false;
+}
+
+// The number of the last image that `options` select, 0 for none.
+int32_t lastSelectedImage(const Options& options, int32_t images) {
+  int32_t last = 0;
+  for (int32_t number = 1; number <= images; ++number) {
+    if (options.selectsImage(number)) last = number;
+  }
+  return last;
 }
 
 // Whether everything printed to `listing` has been written; a listing that
@@ -81,22 +126,26 @@ bool listingWritten(std::FILE* listing, const Reporting& reporting) {
 
 // --raw: each selected image as NN.img in the output directory, a line for
 // each on `listing`, every sector it lacks reported.
-int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIdentity& container,
-                   const Reporting& reporting, std::FILE* listing) {
+int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& options,
+                   const FileIdentity& container, const Reporting& reporting,
+                   std::FILE* listing) {
   OutputDirectory directory;
   if (!options.outputDirectory.empty() && !directory.openPath(options.outputDirectory)) {
     reporting.withArgument(kDirectoryFailure, options.outputDirectory);
     return 1;
   }
-  BootVolume boot;
   RawImage raw;
   bool missing = false;
-  const int32_t images = reader.imageCount();
-  for (int32_t number = 1; number <= images; ++number) {
-    if (!options.selectsImage(number)) continue;
-    reader.selectImage(number - 1);
-    readRawImage(reader, options.bootSector, boot, &raw);
-    listImage(options, reader, number, raw.fromBootSector, boot, reporting);
+  const int32_t count = reader.imageCount();
+  const int32_t last = lastSelectedImage(options, count);
+  for (int32_t number = 1; number <= last; ++number) {
+    const ImageReading::Image image = images.read(number);
+    if (image.result != ImageReading::Result::kRead) {
+      missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
+      continue;
+    }
+    readRawImage(reader, image.fileSystem.geometry, &raw);
+    listImage(options, reader, number, image, reporting);
     char name[16];
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
     OutputFile out;
@@ -122,7 +171,7 @@ int writeRawImages(d88::D88Reader& reader, const Options& options, const FileIde
     for (const SectorPlace& place : raw.missing) reporting.unreadSector(name, number, place);
     missing = missing || !raw.missing.empty();
   }
-  missing = reportMissingImages(options, images, reporting) || missing;
+  missing = reportMissingImages(options, count, reporting) || missing;
   if (!listingWritten(listing, reporting)) return 1;
   return missing ? 2 : 0;
 }
@@ -148,8 +197,14 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
                             shown};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
+  // A file that is no container is refused before anything is made.
+  if (!isD88Container(reader)) {
+    reporting.withArgument(kNotD88, options.container);
+    return 1;
+  }
+  ImageReading images(reader, volume, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(reader, options, container, reporting, listing);
+    return writeRawImages(reader, images, options, container, reporting, listing);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : stored, listing);
@@ -159,37 +214,25 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
   selection.listed = &listed;
   selection.recursive = options.recursive;
-  selection.longNames = options.bootSector;
   if (converter.isOpen()) selection.utf8 = &utf8;
 
-  const int32_t images = reader.imageCount();
-  int32_t lastSelected = 0;
-  for (int32_t number = 1; number <= images; ++number) {
-    if (options.selectsImage(number)) lastSelected = number;
-  }
+  const int32_t count = reader.imageCount();
+  const int32_t last = lastSelectedImage(options, count);
   std::vector<bool> matched(options.names.size(), false);
-  BootVolume boot;
-  for (int32_t number = 1; number <= lastSelected; ++number) {
-    // Every index below the count names an image found by open().
-    reader.selectImage(number - 1);
-    // With -b only the selected images are read, each on its own: nothing
-    // carries over.
-    if (options.bootSector && !options.selectsImage(number)) continue;
-    const bool fromBootSector = options.bootSector && boot.load(reader);
-    if (options.bootSector && !fromBootSector) clearVolumeBuffers(volume);
-    reader.setSectorRange(kFirstRecord, kLastRecord);
-    const LoadedSectors loaded = fromBootSector ? LoadedSectors() : loadVolume(reader, volume);
-    if (!options.selectsImage(number)) continue;
-    const FixedVolume fixed(volume, loaded);
-    const LoadedVolume& current = fromBootSector ? static_cast<const LoadedVolume&>(boot) : fixed;
-    listImage(options, reader, number, fromBootSector, boot, reporting);
-    if (!output->beginImage(number, current) ||
-        !walkVolume(current, selection, &matched, *output)) {
+  bool missing = false;
+  for (int32_t number = 1; number <= last; ++number) {
+    const ImageReading::Image image = images.read(number);
+    if (image.result != ImageReading::Result::kRead) {
+      missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
+      continue;
+    }
+    listImage(options, reader, number, image, reporting);
+    if (!output->beginImage(number, *image.volume) ||
+        !walkVolume(*image.volume, selection, &matched, *output)) {
       return 1;
     }
   }
-  output->end(images);
-  bool missing = reportMissingImages(options, images, reporting);
+  missing = reportMissingImages(options, count, reporting) || missing;
   for (size_t k = 0; k < options.names.size(); ++k) {
     if (matched[k]) continue;
     // The pattern is shown as given, in the listing's encoding already.

@@ -48,10 +48,11 @@ TEST_F(ContainerRunTest, ImagesInFileOrderOverSharedBuffers) {
   first.addFile("ONE", "TXT", text("first"));
   FatVolume second;
   second.addFile("TWO", "TXT", text("second"));
-  // The third image lacks its system track: it lists the second image's
-  // directory again and takes the bytes from its own (missing) clusters.
+  // The third image lacks its directory records and the track of TWO.TXT's
+  // cluster: it lists the second image's directory again and takes the
+  // bytes from the second image's clusters.
   d88test::Image third = second.image();
-  third.tracks.erase(1);
+  third.tracks[1].resize(2);
   third.tracks.erase(2);
   std::FILE* const listing = std::tmpfile();
   EXPECT_TRUE(run(d88test::buildContainer({first.image(), second.image(), third}),

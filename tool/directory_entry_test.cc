@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fs/fat/fat_entry.h"
 #include "testing/fat_volume.h"
 
 namespace d88unpack {
 namespace {
 
+using d88fs::decodeDirectoryEntry;
 using d88test::directoryEntry;
 
 TEST(DirectoryEntryTest, ShortNames) {
@@ -40,12 +42,13 @@ TEST(DirectoryEntryTest, DecodesFields) {
   EXPECT_EQ(entry.attributes, 0x21);
   EXPECT_EQ(entry.startCluster, 0x1234);
   EXPECT_EQ(entry.size, -5);
-  EXPECT_EQ(entry.year(), 2107);
-  EXPECT_EQ(entry.month(), 12);
-  EXPECT_EQ(entry.day(), 31);
-  EXPECT_EQ(entry.hour(), 23);
-  EXPECT_EQ(entry.minute(), 59);
-  EXPECT_EQ(entry.second(), 58);
+  ASSERT_TRUE(entry.time.has_value());
+  EXPECT_EQ(entry.time->year, 2107);
+  EXPECT_EQ(entry.time->month, 12);
+  EXPECT_EQ(entry.time->day, 31);
+  EXPECT_EQ(entry.time->hour, 23);
+  EXPECT_EQ(entry.time->minute, 59);
+  EXPECT_EQ(entry.time->second, 58);
 }
 
 TEST(DirectoryEntryTest, ListingLines) {

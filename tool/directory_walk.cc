@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tool/long_name.h"
 #include "tool/name_pattern.h"
 
 namespace d88unpack {
@@ -11,7 +10,7 @@ namespace {
 
 class Walk {
  public:
-  Walk(const LoadedVolume& volume, const WalkSelection& selection, std::vector<bool>* matched,
+  Walk(const d88fs::Volume& volume, const WalkSelection& selection, std::vector<bool>* matched,
        EntryOutput& output)
       : volume_(volume), selection_(selection), matched_(matched), output_(output) {}
 
@@ -22,30 +21,16 @@ class Walk {
     int32_t utf8Width = 0;
   };
 
-  // Walks `count` entries at `entries`, those of the directory `prefix`
-  // names; `selected` when a pattern has selected the directory.
-  bool directory(const uint8_t* entries, int32_t count, const Prefix& prefix, int depth,
+  // Walks `entries`, those of the directory `prefix` names; `selected` when
+  // a pattern has selected the directory.
+  bool directory(const std::vector<d88fs::Entry>& entries, const Prefix& prefix, int depth,
                  bool selected) {
-    LongNameEntries longName;
-    for (int32_t index = 0; index < count; ++index) {
-      const uint8_t* const bytes = entries + index * kDirectoryEntrySize;
-      if (bytes[0] == kEndOfDirectory) return true;
-      if (bytes[0] == kDeletedEntry) {
-        longName.reset();
-        continue;
-      }
-      if (selection_.longNames && bytes[kEntryAttributesOffset] == kAttributeLongName) {
-        longName.add(bytes);
-        continue;
-      }
-      DirectoryEntry entry = decodeDirectoryEntry(bytes);
-      if (selection_.longNames) entry.longName = longName.nameFor(bytes);
-      longName.reset();
+    for (const d88fs::Entry& found : entries) {
+      DirectoryEntry entry(found);
       entry.directory = prefix.stored;
       entry.utf8Directory = prefix.utf8;
       entry.utf8DirectoryWidth = prefix.utf8Width;
-      const bool isDirectory = (entry.attributes & kAttributeDirectory) != 0 &&
-                               (entry.attributes & kAttributeVolumeLabel) == 0;
+      const bool isDirectory = entry.kind == EntryKind::kDirectory;
       if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
         continue;
       }
@@ -81,8 +66,8 @@ class Walk {
       output_.brokenDirectory(entry);
       return true;
     }
-    std::vector<uint8_t> bytes;
-    const bool whole = volume_.directoryBytes(entry.startCluster, &bytes);
+    std::vector<d88fs::Entry> entries;
+    const bool whole = volume_.entries(&entry, &entries);
     if (!output_.enterDirectory(entry)) return false;
     ancestors_.push_back(entry.startCluster);
     Prefix below;
@@ -92,28 +77,28 @@ class Walk {
       below.utf8 = entry.utf8Directory + name.text + "/";
       below.utf8Width = entry.utf8DirectoryWidth + name.width + 1;
     }
-    const bool completed =
-        directory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize), below,
-                  depth + 1, selected);
+    const bool completed = directory(entries, below, depth + 1, selected);
     ancestors_.pop_back();
     output_.leaveDirectory();
     if (completed && !whole) output_.brokenDirectory(entry);
     return completed;
   }
 
-  const LoadedVolume& volume_;
+  const d88fs::Volume& volume_;
   const WalkSelection& selection_;
   std::vector<bool>* matched_;
   EntryOutput& output_;
-  std::vector<uint16_t> ancestors_;  // start clusters of the directories being walked
+  std::vector<uint32_t> ancestors_;  // start clusters of the directories being walked
 };
 
 }  // namespace
 
-bool walkVolume(const LoadedVolume& volume, const WalkSelection& selection,
+bool walkVolume(const d88fs::Volume& volume, const WalkSelection& selection,
                 std::vector<bool>* matched, EntryOutput& output) {
+  std::vector<d88fs::Entry> root;
+  volume.entries(nullptr, &root);
   Walk walk(volume, selection, matched, output);
-  return walk.directory(volume.rootDirectory(), volume.rootEntryCount(), {}, 0, false);
+  return walk.directory(root, {}, 0, false);
 }
 
 }  // namespace d88unpack

@@ -7,7 +7,7 @@
 
 #include "tool/encoding.h"
 #include "tool/entry_output.h"
-#include "tool/loaded_volume.h"
+#include "fs/volume.h"
 
 namespace d88unpack {
 
@@ -22,17 +22,13 @@ struct WalkSelection {
   const Encoding* listed = nullptr;
   // -r: go into subdirectories.
   bool recursive = false;
-  // -b: long-name entries are taken as the names of the entries they come
-  // before (long_name.h), never handed on as entries of their own.
-  bool longNames = false;
   // Shows the paths in UTF-8 (DirectoryEntry::utf8Directory); null where no
   // name is ever shown so.
   const Encoding* utf8 = nullptr;
 };
 
-// Hands `output` every entry in use of the root directory of `volume`, in
-// directory order: deleted entries (first byte 0xE5) are skipped, and an
-// entry whose first byte is 0x00 ends the directory. With patterns, only the
+// Hands `output` every entry in use of the root directory of `volume`
+// (d88fs::Volume::entries), in directory order. With patterns, only the
 // entries whose path matches one of them are handed on, and matched[k] is
 // set for each pattern k that matched (`matched` holds one flag per pattern).
 //
@@ -45,7 +41,7 @@ struct WalkSelection {
 //
 // Returns false as soon as the output does, after a failure that ends the
 // run; true otherwise.
-bool walkVolume(const LoadedVolume& volume, const WalkSelection& selection,
+bool walkVolume(const d88fs::Volume& volume, const WalkSelection& selection,
                 std::vector<bool>* matched, EntryOutput& output);
 
 }  // namespace d88unpack

@@ -70,15 +70,17 @@ TEST(DriverTest, ContainerThatCannotBeOpened) {
   }
 }
 
-TEST(DriverTest, FileShorterThanOneHeaderIsAnEmptyContainer) {
+TEST(DriverTest, FileShorterThanOneHeaderIsNoContainer) {
   const TempDir work;
   const TempDir input;
   d88test::writeFile(input.file("short.d88"), d88test::Bytes(687, 0x41));
   const d88test::ToolRun run =
       runTool({"d88unpack", input.file("short.d88")}, work.path().string());
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  char expected[512];
+  std::snprintf(expected, sizeof expected, kNotD88, input.file("short.d88").c_str());
+  EXPECT_EQ(run.err, expected);
   EXPECT_TRUE(work.entries().empty());
 }
 
@@ -537,7 +539,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p|--raw] [-v] [-u] [-j] [-b] [-r] [-d DIR] [-s] [-n] "
+      "Usage: d88unpack [-l|-t|-p|--raw] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] "
       "[-i LIST] [--] CONTAINER [NAME...]\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
@@ -651,7 +653,7 @@ TEST_F(CommandLineTest, HelpIsShortAsciiOnStandardOutput) {
 }
 
 // -t judges the disk: every sector a file, the FAT or the directory needs
-// that the image does not deliver, broken chains, and no image at all.
+// that the image does not deliver, and broken chains.
 TEST_F(CommandLineTest, TestReportsDamage) {
   const auto withoutRecord = [](d88test::Image image, int track, int record) {
     std::vector<d88test::SectorRecord>& records = image.tracks[track];
@@ -705,7 +707,6 @@ TEST_F(CommandLineTest, TestReportsDamage) {
        "LOOP             3000 1980/00/00 00:00:00 A    \n"
        "ZERO               10 1980/00/00 00:00:00 A    \n",
        report("LOOP", kBrokenChain) + formatted(kUnreadSector, "ZERO", 1, 0, 2)},
-      {"no image", text("not a container"), "", kNoImage},
   };
   for (const auto& c : cases) {
     d88test::writeFile(input_, c.container);
@@ -794,7 +795,10 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
-            "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\"}\n"
+            "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\","
+            "\"fileSystem\":{\"name\":\"fixed\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
+            "\"sectorsPerTrack\":5,\"sectorSize\":1024},\"bid\":1,"
+            "\"reason\":\"fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes\"}}\n"
             "{\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
             "\"size\":3,\"time\":null,\"attributes\":32,\"letters\":\"A\",\"cluster\":15,"
             "\"result\":\"extracted\",\"bytes\":3}\n"

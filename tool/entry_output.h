@@ -12,9 +12,12 @@
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 #include "tool/listing.h"
-#include "tool/loaded_volume.h"
+#include "fs/volume.h"
 
 namespace d88unpack {
+
+using d88fs::FileBytes;
+using d88fs::SectorPlace;
 
 class EntryOutput {
  public:
@@ -26,11 +29,11 @@ class EntryOutput {
 
   // Image `number` (from 1) has just been loaded as `volume`. False after a
   // failure that ends the run, its message printed.
-  virtual bool beginImage(int32_t number, const LoadedVolume& volume) = 0;
+  virtual bool beginImage(int32_t number, const d88fs::Volume& volume) = 0;
 
   // One selected entry in use of the image begun last, loaded as `volume`.
   // False after a failure that ends the run, its message printed.
-  virtual bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) = 0;
+  virtual bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) = 0;
 
   // -r: the walk goes into the subdirectory `entry` (handed to entry()
   // before when selected) and comes out of it again. False after a failure
@@ -45,9 +48,6 @@ class EntryOutput {
   // it comes back to a directory being walked, or it lies too deep. Reported
   // with the broken-chain message.
   virtual void brokenDirectory(const DirectoryEntry& entry) = 0;
-
-  // After the last image of a container that holds `imageCount` images.
-  virtual void end(int32_t imageCount) { (void)imageCount; }
 
   // Whether damage was found that makes the run's status 2.
   virtual bool foundDamage() const { return false; }

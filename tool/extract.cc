@@ -25,7 +25,7 @@ std::string ExtractOutput::imageDirectoryName() const {
   return name;
 }
 
-bool ExtractOutput::beginImage(int32_t number, const LoadedVolume&) {
+bool ExtractOutput::beginImage(int32_t number, const d88fs::Volume&) {
   image_ = number;
   split_.reset();
   return true;
@@ -86,13 +86,13 @@ void ExtractOutput::brokenDirectory(const DirectoryEntry& entry) {
   reporting_.entry(entry, kBrokenChain);
 }
 
-bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
+bool ExtractOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry) {
   Listing& listing = reporting_.listing;
   listing.begin(entry, image_);
   // Volume labels are listed, never extracted; so are directories, but with
   // -r, where each becomes a directory.
-  const bool isDirectory = (entry.attributes & kAttributeDirectory) != 0;
-  if ((entry.attributes & kAttributeVolumeLabel) || (isDirectory && !options_.recursive)) {
+  const bool isDirectory = entry.kind == EntryKind::kDirectory;
+  if (entry.kind == EntryKind::kLabel || (isDirectory && !options_.recursive)) {
     listing.endLine();
     listing.finish({Outcome::kListed});
     return true;
@@ -128,7 +128,7 @@ bool ExtractOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entr
 // The listing line has been printed up to its line end; this ends it, unless
 // the file cannot be created. The file's bytes are gathered as pieces of the
 // disk area and written at once.
-bool ExtractOutput::extractFile(const OutputDirectory& directory, const LoadedVolume& volume,
+bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
                                 const DirectoryEntry& entry, const std::string& fileName) {
   Listing& listing = reporting_.listing;
   OutputFile out;

@@ -15,7 +15,7 @@ namespace d88unpack {
 
 // Lists every entry and writes every plain file into the output directory
 // under its 8.3 name as `fileNames` shows it, following its cluster chain
-// (LoadedVolume::fileBytes). The output directory is the current one, or the
+// (d88fs::Volume::fileBytes). The output directory is the current one, or the
 // options' -d directory, created by start(); with -s, image NN's files go
 // into its subdirectory "NN", made when its first file is; with -r each
 // subdirectory becomes a directory of its name, made when it is listed or
@@ -36,8 +36,8 @@ class ExtractOutput : public EntryOutput {
                 const Reporting& reporting, const Encoding& fileNames);
 
   bool start() override;
-  bool beginImage(int32_t number, const LoadedVolume& volume) override;
-  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  bool beginImage(int32_t number, const d88fs::Volume& volume) override;
+  bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   bool enterDirectory(const DirectoryEntry& entry) override;
   void leaveDirectory() override;
   void brokenDirectory(const DirectoryEntry& entry) override;
@@ -65,7 +65,7 @@ class ExtractOutput : public EntryOutput {
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
   const OutputDirectory* imageDirectory();
-  bool extractFile(const OutputDirectory& directory, const LoadedVolume& volume,
+  bool extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
                    const DirectoryEntry& entry, const std::string& fileName);
 
   const Options& options_;

@@ -15,12 +15,17 @@
 #include "testing/temp_dir.h"
 #include "tool/directory_walk.h"
 #include "tool/extract.h"
-#include "tool/fixed_volume.h"
+#include "fs/fat/fixed_volume.h"
 #include "tool/messages.h"
+#include "tool/volume.h"
 
 namespace d88unpack {
 namespace {
 
+using d88fs::FixedVolume;
+using d88fs::kEndOfChain;
+using d88fs::kLastCluster;
+using d88fs::LoadedSectors;
 using d88test::Bytes;
 using d88test::directoryEntry;
 

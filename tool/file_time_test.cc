@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "fs/fat/fat_entry.h"
 #include "testing/fat_volume.h"
 
 namespace d88unpack {
@@ -14,9 +15,8 @@ using d88test::fatDate;
 using d88test::fatTime;
 
 std::optional<std::time_t> timeOf(uint16_t date, uint16_t time) {
-  DirectoryEntry entry;
-  entry.date = date;
-  entry.time = time;
+  const DirectoryEntry entry =
+      d88fs::decodeDirectoryEntry(d88test::directoryEntry("X", "", 0, 0, 0, date, time).data());
   return entryTime(entry);
 }
 

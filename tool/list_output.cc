@@ -4,7 +4,7 @@
 
 namespace d88unpack {
 
-bool ListOutput::entry(const LoadedVolume&, const DirectoryEntry& entry) {
+bool ListOutput::entry(const d88fs::Volume&, const DirectoryEntry& entry) {
   reporting_.listing.begin(entry, image_);
   reporting_.listing.endLine();
   reporting_.listing.finish({Outcome::kListed});

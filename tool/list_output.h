@@ -12,11 +12,11 @@ class ListOutput : public EntryOutput {
  public:
   explicit ListOutput(const Reporting& reporting) : reporting_(reporting) {}
 
-  bool beginImage(int32_t number, const LoadedVolume&) override {
+  bool beginImage(int32_t number, const d88fs::Volume&) override {
     image_ = number;
     return true;
   }
-  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   void brokenDirectory(const DirectoryEntry& entry) override;
 
  private:

@@ -58,17 +58,15 @@ const char* outcomeName(Outcome outcome) {
   return "";
 }
 
-std::string attributeLetters(uint8_t attributes) {
-  std::string letters;
-  for (const auto& bit : {std::make_pair(kAttributeArchive, 'A'),
-                          std::make_pair(kAttributeDirectory, 'D'),
-                          std::make_pair(kAttributeVolumeLabel, 'V'),
-                          std::make_pair(kAttributeSystem, 'S'),
-                          std::make_pair(kAttributeHidden, 'H'),
-                          std::make_pair(kAttributeReadOnly, 'R')}) {
-    if (attributes & bit.first) letters += bit.second;
-  }
-  return letters;
+std::string geometryText(const d88fs::Geometry& g) {
+  return std::to_string(g.cylinders) + "x" + std::to_string(g.heads) + "x" +
+         std::to_string(g.sectorsPerTrack) + "x" + std::to_string(g.sectorSize);
+}
+
+std::string geometryObject(const d88fs::Geometry& g) {
+  return "\"cylinders\":" + std::to_string(g.cylinders) + ",\"heads\":" + std::to_string(g.heads) +
+         ",\"sectorsPerTrack\":" + std::to_string(g.sectorsPerTrack) +
+         ",\"sectorSize\":" + std::to_string(g.sectorSize);
 }
 
 }  // namespace
@@ -94,15 +92,11 @@ std::string mediaTypeName(int32_t mediaType) {
 }
 
 void TextListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
-                        const ImageGeometry* geometry) {
+                        const ImageFileSystem& fileSystem) {
   std::string media = mediaTypeName(mediaType);
-  if (geometry != nullptr) {
+  if (fileSystem.shownOnLine) {
     // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
-    media += ", " + encoding_.text(geometry->fromBootSector ? kBootGeometryLabel
-                                                            : kFixedGeometryLabel);
-    media += " " + std::to_string(geometry->cylinders) + "x" + std::to_string(geometry->heads) +
-             "x" + std::to_string(geometry->sectorsPerTrack) + "x" +
-             std::to_string(geometry->sectorSize);
+    media += ", " + encoding_.text(fileSystem.label) + " " + geometryText(fileSystem.geometry);
   }
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
                encoding_.show(storedName).text.c_str(), media.c_str());
@@ -116,19 +110,20 @@ void TextListing::begin(const DirectoryEntry& entry, int32_t) {
 void TextListing::endLine() { std::fputs("\n", stream_); }
 
 void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
-                        const ImageGeometry* geometry) {
+                        const ImageFileSystem& fileSystem) {
   std::string object = "{\"image\":" + std::to_string(number) +
                        ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
                        ",\"storedImageName\":\"" + hex(storedName) + "\"" + ",\"media\":\"" +
                        mediaTypeName(mediaType) + "\"";
-  if (geometry != nullptr) {
+  if (fileSystem.bootSectorOption) {
     object += ",\"geometry\":{\"from\":\"" +
-              std::string(geometry->fromBootSector ? "bootSector" : "fixed") +
-              "\",\"cylinders\":" + std::to_string(geometry->cylinders) +
-              ",\"heads\":" + std::to_string(geometry->heads) +
-              ",\"sectorsPerTrack\":" + std::to_string(geometry->sectorsPerTrack) +
-              ",\"sectorSize\":" + std::to_string(geometry->sectorSize) + "}";
+              std::string(fileSystem.name == "fat" ? "bootSector" : "fixed") + "\"," +
+              geometryObject(fileSystem.geometry) + "}";
   }
+  object += ",\"fileSystem\":{\"name\":" + jsonString(fileSystem.name) + ",\"geometry\":{" +
+            geometryObject(fileSystem.geometry) + "},\"bid\":" +
+            std::to_string(fileSystem.bid.score) +
+            ",\"reason\":" + jsonString(fileSystem.bid.reason) + "}";
   std::fputs((object + "}\n").c_str(), stream_);
 }
 
@@ -142,8 +137,9 @@ void JsonListing::finish(const EntryReport& report) {
   std::string time = "null";
   if (entryTime(e)) {
     char text[32];
-    std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", e.year(), e.month(),
-                  e.day(), e.hour(), e.minute(), e.second());
+    const d88fs::StoredTime& t = *e.time;
+    std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second);
     time = text;
   }
   std::string object = "{\"image\":" + std::to_string(image_) +
@@ -151,11 +147,12 @@ void JsonListing::finish(const EntryReport& report) {
                        ",\"storedName\":\"" + hex(e.path()) + "\"" +
                        (e.longName.empty() ? std::string()
                                            : ",\"shortName\":" + jsonString(utf8_.show(e.path()).text)) +
-                       ",\"size\":" + std::to_string(e.size) + ",\"time\":" + time +
-                       ",\"attributes\":" + std::to_string(e.attributes) +
-                       ",\"letters\":\"" + attributeLetters(e.attributes) + "\"" +
-                       ",\"cluster\":" + std::to_string(e.startCluster) +
-                       ",\"result\":\"" + outcomeName(report.outcome) + "\"";
+                       ",\"size\":" + std::to_string(e.size) +
+                       (e.length ? ",\"length\":" + std::to_string(*e.length) : std::string()) +
+                       ",\"time\":" + time + ",\"attributes\":" + std::to_string(e.attributes) +
+                       ",\"letters\":" + jsonString(e.letters);
+  for (const auto& field : e.fields) object += ",\"" + field.first + "\":" + field.second;
+  object += std::string(",\"result\":\"") + outcomeName(report.outcome) + "\"";
   if (report.bytes >= 0) object += ",\"bytes\":" + std::to_string(report.bytes);
   if (!report.missingSectors.empty()) {
     object += ",\"missingSectors\":[";

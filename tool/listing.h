@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fs/file_system.h"
+#include "fs/volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 
@@ -42,23 +44,27 @@ struct EntryReport {
 // "0xNN" for any other value.
 std::string mediaTypeName(int32_t mediaType);
 
-// The geometry an image was read with, for the -v line under -b.
-struct ImageGeometry {
-  bool fromBootSector = false;  // otherwise the tool's fixed one
-  int32_t cylinders = 0;
-  int32_t heads = 0;
-  int32_t sectorsPerTrack = 0;
-  int32_t sectorSize = 0;
+// The file system an image was read with, for -v.
+struct ImageFileSystem {
+  std::string name;             // its -f name
+  const char* label = nullptr;  // its label, a text of messages.h
+  d88fs::Geometry geometry;
+  d88fs::Bid bid;
+  // The -v line names the file system and its geometry: on every image but
+  // those read with the fixed geometry by detection.
+  bool shownOnLine = false;
+  // -b: the JSON object also carries "geometry" as -b has always given it.
+  bool bootSectorOption = false;
 };
 
 class Listing {
  public:
   virtual ~Listing() = default;
 
-  // -v: names image `number` (from 1) before its entries; `geometry` (null
-  // without -b) says how it was read.
+  // -v: names image `number` (from 1) before its entries; `fileSystem`
+  // says how it was read.
   virtual void image(int32_t number, const std::string& storedName, int32_t mediaType,
-                     const ImageGeometry* geometry) = 0;
+                     const ImageFileSystem& fileSystem) = 0;
   // An entry of image `image` begins; the text listing prints its line up
   // to the line end.
   virtual void begin(const DirectoryEntry& entry, int32_t image) = 0;
@@ -78,7 +84,7 @@ class TextListing : public Listing {
       : stream_(stream), encoding_(encoding) {}
 
   void image(int32_t number, const std::string& storedName, int32_t mediaType,
-             const ImageGeometry* geometry) override;
+             const ImageFileSystem& fileSystem) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override;
   void finish(const EntryReport&) override {}
@@ -95,7 +101,7 @@ class JsonListing : public Listing {
   JsonListing(std::FILE* stream, const Encoding& utf8) : stream_(stream), utf8_(utf8) {}
 
   void image(int32_t number, const std::string& storedName, int32_t mediaType,
-             const ImageGeometry* geometry) override;
+             const ImageFileSystem& fileSystem) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override {}
   void finish(const EntryReport& report) override;

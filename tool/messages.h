@@ -12,7 +12,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p|--raw] [-v] [-u] [-j] [-b] [-r] [-d DIR] [-s] [-n] [-i LIST] [--] "
+    "Usage: %s [-l|-t|-p|--raw] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] [-i LIST] "
+    "[--] "
     "CONTAINER [NAME...]\n";
 
 // "The file cannot be opened."
@@ -76,9 +77,34 @@ constexpr char kNoSuchImage[] =
 constexpr char kKept[] =
     "\x8A\xF9\x82\xC9\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x8F\x91\x82\xAB\x8F\x6F\x82\xB5\x82\xDC\x82\xB9\x82\xF1\n";
 
-// "No image is found." -t on a file that holds no image.
-constexpr char kNoImage[] =
-    "\x83\x43\x83\x81\x81\x5B\x83\x57\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+// "PATH: it is not a D88 file." The container's first image is no D88
+// image; nothing is created.
+constexpr char kNotD88[] =
+    "%s: D88 \x83t\x83@\x83\x43\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "Image N: no file system that can be read (first track: WHAT)." WHAT is
+// kTrackRecords or kNoRecords.
+constexpr char kUnreadImage[] =
+    "\x83\x43\x83\x81\x81[\x83W %d: \x93\xC7\x82\xDF\x82\xE9\x83t\x83@\x83\x43\x83\x8B\x83V\x83X"
+    "\x83\x65\x83\x80\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 (\x90\xE6\x93\xAA\x83g"
+    "\x83\x89\x83\x62\x83N: %s)\n";
+// "N records, SIZE bytes": what a track holds; SIZE is one record size or
+// several joined by "/".
+constexpr char kTrackRecords[] = "%d \x83\x8C\x83R\x81[\x83h, %s \x83o\x83\x43\x83g";
+// "no records".
+constexpr char kNoRecords[] = "\x83\x8C\x83R\x81[\x83h\x82\xC8\x82\xB5";
+
+// "Image N: it cannot be read as NAME." -f NAME on an image that file system
+// does not find on it.
+constexpr char kNotThisFileSystem[] =
+    "\x83\x43\x83\x81\x81[\x83W %d: %s \x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\n";
+
+// "NAME: unknown file system (NAMES)." -f with a name no file system has; a
+// usage error listing the names there are.
+constexpr char kUnknownFileSystem[] =
+    "%s: \x95s\x96\xBE\x82\xC8\x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80\x82\xC5\x82\xB7 "
+    "(%s)\n";
 
 // "NAME: image I track T record R cannot be read." -t; NAME is the file, FAT or the directory.
 constexpr char kUnreadSector[] =
@@ -104,10 +130,22 @@ constexpr char kNoConverter[] =
 constexpr char kNoConverterUtf8[] =
     "CP932 \xE3\x81\x8B\xE3\x82\x89 UTF-8 \xE3\x81\xB8\xE3\x81\xAE\xE5\xA4\x89\xE6\x8F\x9B\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n";
 
-// "boot sector" and "fixed": which geometry an image was read with, on the
-// -v line under -b.
+// "boot sector" and "fixed": which file system an image was read with, on
+// the -v line: FAT12 as its boot sector describes it, and the fixed
+// geometry.
 constexpr char kBootGeometryLabel[] = "\x83u\x81[\x83g\x83Z\x83N\x83^";
 constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
+
+// Each file system's label, by its -f name; one without a line here is
+// labelled with its name.
+struct FileSystemLabel {
+  const char* name;
+  const char* label;
+};
+constexpr FileSystemLabel kFileSystemLabels[] = {
+    {"fat", kBootGeometryLabel},
+    {"fixed", kFixedGeometryLabel},
+};
 
 }  // namespace d88unpack
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "fs/file_systems.h"
 #include "tool/messages.h"
 
 namespace d88unpack {
@@ -50,6 +51,8 @@ struct Parser {
   bool version = false;
   std::string modeOption;  // the mode option given first, "" for none
   std::string secondMode;  // the first other mode option given after it
+  // A -f name other than the first one given, "" for none.
+  std::string otherFileSystem;
   // The first option given that goes only with some modes, and those modes.
   std::vector<std::pair<std::string, unsigned>> restricted;
 
@@ -121,6 +124,7 @@ struct Parser {
           version = true;
           break;
         case 'd':
+        case 'f':
         case 'i': {
           std::string value = argument.substr(at + 1);
           if (value.empty()) {
@@ -131,6 +135,8 @@ struct Parser {
           if (letter == 'd') {
             result.options.outputDirectory = value;
             restricted.emplace_back(option, kCreatingModes);
+          } else if (letter == 'f') {
+            return fileSystem(value);
           } else {
             result.options.images.clear();
             if (!parseImageList(value, &result.options.images)) {
@@ -142,6 +148,23 @@ struct Parser {
         default:
           return fail(filled(kUnknownOption, at == 1 ? argument : option));
       }
+    }
+    return true;
+  }
+
+  // The value of -f: a registered file system's name.
+  bool fileSystem(const std::string& name) {
+    const std::vector<std::string> names = d88fs::fileSystemNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      std::string list;
+      for (const std::string& known : names) list += (list.empty() ? "" : ", ") + known;
+      return fail(filled(kUnknownFileSystem, name, list));
+    }
+    std::string& chosen = result.options.fileSystem;
+    if (chosen.empty()) {
+      chosen = name;
+    } else if (chosen != name && otherFileSystem.empty()) {
+      otherFileSystem = name;
     }
     return true;
   }
@@ -172,6 +195,13 @@ struct Parser {
       return true;
     }
     if (!secondMode.empty()) return fail(filled(kConflict, modeOption, secondMode));
+    const std::string& fileSystem = result.options.fileSystem;
+    if (!otherFileSystem.empty()) {
+      return fail(filled(kConflict, "-f " + fileSystem, "-f " + otherFileSystem));
+    }
+    if (result.options.bootSector && !fileSystem.empty()) {
+      return fail(filled(kConflict, "-b", "-f " + fileSystem));
+    }
     for (const auto& option : restricted) {
       if ((option.second & bit(result.options.mode)) == 0) {
         return fail(filled(kConflict, modeOption, option.first));
@@ -196,7 +226,7 @@ bool asksForUtf8(int argc, const char* const* argv) {
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') continue;
     for (size_t at = 1; at < argument.size(); ++at) {
       if (argument[at] == 'u') return true;
-      if (argument[at] == 'd' || argument[at] == 'i') {
+      if (argument[at] == 'd' || argument[at] == 'i' || argument[at] == 'f') {
         // The rest is the value, or the next argument is.
         if (at + 1 == argument.size()) ++index;
         break;

@@ -4,7 +4,7 @@
 //
 // Every argument that starts with '-' is an option, wherever it stands, up to
 // "--", after which every argument is an operand. Short options may be
-// bundled ("-lv"); the value of -d and -i is the rest of the argument or the
+// bundled ("-lv"); the value of -d, -i and -f is the rest of the argument or the
 // next argument ("-dout", "-d out"). An option given twice counts once; of a
 // value given twice, the last counts.
 #ifndef TOOL_OPTIONS_H_
@@ -52,6 +52,9 @@ struct Options {
   bool utf8 = false;       // -u: names and messages converted to UTF-8
   bool json = false;       // -j: a JSON object per entry instead of lines
   bool bootSector = false; // -b: each volume as its boot sector describes it
+  // -f: the file system every image is read with; empty for the one that
+  // bids highest.
+  std::string fileSystem;
   bool recursive = false;  // -r: subdirectories listed and extracted
 
   // Whether the image numbered `number` (from 1) is selected.

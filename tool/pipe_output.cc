@@ -4,8 +4,8 @@
 
 namespace d88unpack {
 
-bool PipeOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
-  if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) return true;
+bool PipeOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry) {
+  if (entry.kind != EntryKind::kFile) return true;
   FileBytes bytes;
   volume.fileBytes(entry, &bytes);
   for (const BytePiece& piece : bytes.pieces) std::fwrite(piece.bytes, 1, piece.size, output_);

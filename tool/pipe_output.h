@@ -9,7 +9,7 @@
 
 namespace d88unpack {
 
-// Writes the bytes of every plain file (LoadedVolume::fileBytes) to `output`; volume
+// Writes the bytes of every plain file (d88fs::Volume::fileBytes) to `output`; volume
 // labels and directories give none. A file's name plays no part, so no name
 // is refused. A broken chain is reported after the bytes found before it. A
 // write to `output` that fails ends the run with the write-failure message.
@@ -19,8 +19,8 @@ class PipeOutput : public EntryOutput {
   PipeOutput(std::FILE* output, const Reporting& reporting)
       : output_(output), reporting_(reporting) {}
 
-  bool beginImage(int32_t, const LoadedVolume&) override { return true; }
-  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  bool beginImage(int32_t, const d88fs::Volume&) override { return true; }
+  bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   void brokenDirectory(const DirectoryEntry& entry) override;
 
  private:

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tool/byte_piece.h"
+#include "fs/volume.h"
 
 namespace d88unpack {
+
+using d88fs::BytePiece;
 
 // Which file an open file is. Two names of one file (a hard link, another
 // spelling of its path) give equal identities.

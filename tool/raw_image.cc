@@ -1,26 +1,20 @@
 #include "tool/raw_image.h"
 
-#include "tool/volume.h"
-
 namespace d88unpack {
 
-void readRawImage(d88::D88Reader& reader, bool bootSector, BootVolume& boot, RawImage* image) {
+void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image) {
   image->missing.clear();
-  image->fromBootSector = bootSector && boot.load(reader);
-  if (image->fromBootSector) {
-    image->bytes = boot.sectors();
-    image->missing = boot.missingSectors();
-    return;
-  }
-  image->bytes.assign(static_cast<size_t>(kTracks) * kTrackSize, 0);
-  for (int32_t track = 0; track < kTracks; ++track) {
-    for (int32_t record = kFirstRecord; record <= kLastRecord; ++record) {
-      uint8_t* const destination = image->bytes.data() + track * kTrackSize +
-                                   (record - kFirstRecord) * kSectorSize;
-      if (reader.readSector(track, track / 2, track % 2, record, kSizeCode, destination,
-                            kSectorSize) != kSectorSize) {
-        image->missing.push_back({track, record});
-      }
+  const int32_t count = geometry.sectorCount;
+  const int32_t size = geometry.sectorSize;
+  const int32_t sizeCode = geometry.sizeCode();
+  image->bytes.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+  for (int32_t sector = 0; sector < count; ++sector) {
+    const d88fs::SectorPlace place = geometry.placeOf(sector);
+    uint8_t* const destination =
+        image->bytes.data() + static_cast<size_t>(sector) * static_cast<size_t>(size);
+    if (reader.readSector(place.track, place.track / 2, place.track % 2, place.record, sizeCode,
+                          destination, size) != size) {
+      image->missing.push_back(place);
     }
   }
 }

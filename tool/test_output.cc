@@ -10,20 +10,20 @@ void TestOutput::report(const SectorPlace& place, const std::string& name) {
   reporting_.unreadSector(name, image_, place);
 }
 
-bool TestOutput::beginImage(int32_t number, const LoadedVolume& volume) {
+bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
   image_ = number;
   reported_.clear();
-  for (const MissingSystemSector& missing : volume.missingSystemSectors()) {
+  for (const d88fs::MissingSystemSector& missing : volume.missingSystemSectors()) {
     report(missing.place, missing.fat ? "FAT" : reporting_.shown.text(kDirectoryLabel));
   }
   return true;
 }
 
-bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) {
+bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry) {
   Listing& listing = reporting_.listing;
   listing.begin(entry, image_);
   listing.endLine();
-  if (entry.attributes & (kAttributeVolumeLabel | kAttributeDirectory)) {
+  if (entry.kind != EntryKind::kFile) {
     listing.finish({Outcome::kListed});
     return true;
   }
@@ -36,9 +36,9 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
   volume.fileBytes(entry, &bytes);
   EntryReport result{Outcome::kSound, bytes.size()};
   const std::string shownName = reporting_.shown.pathOf(entry).text;
-  std::vector<VolumeSector> sectors;
-  for (const BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
-  for (const VolumeSector& sector : sectors) {
+  std::vector<d88fs::VolumeSector> sectors;
+  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
+  for (const d88fs::VolumeSector& sector : sectors) {
     if (sector.loaded) continue;
     // Sectors reported for an entry before, or for the FAT or directory,
     // are still this file's missing sectors.
@@ -57,12 +57,6 @@ bool TestOutput::entry(const LoadedVolume& volume, const DirectoryEntry& entry) 
 
 void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
   reporting_.entry(entry, kBrokenChain);
-  damaged_ = true;
-}
-
-void TestOutput::end(int32_t imageCount) {
-  if (imageCount > 0) return;
-  reporting_.text(kNoImage);
   damaged_ = true;
 }
 

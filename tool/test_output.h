@@ -17,9 +17,8 @@ namespace d88unpack {
 //   the run takes such a sector's bytes from the image before. Each is
 //   reported once per image, under the name of the first that needs it
 //   ("FAT", the directory, or the file's name);
-// - a broken chain, as a run reports it, of a file or (-r) a directory;
-// - a container that holds no image.
-// All of these are damage. A name that a run would refuse is reported as the
+// - a broken chain, as a run reports it, of a file or (-r) a directory.
+// Both are damage. A name that a run would refuse is reported as the
 // run reports it, and is not damage; its chain is not followed, as a run
 // does not follow it. `reporting` stays owned by the caller.
 class TestOutput : public EntryOutput {
@@ -28,10 +27,9 @@ class TestOutput : public EntryOutput {
   TestOutput(const Reporting& reporting, const Encoding& fileNames)
       : reporting_(reporting), fileNames_(fileNames) {}
 
-  bool beginImage(int32_t number, const LoadedVolume& volume) override;
-  bool entry(const LoadedVolume& volume, const DirectoryEntry& entry) override;
+  bool beginImage(int32_t number, const d88fs::Volume& volume) override;
+  bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   void brokenDirectory(const DirectoryEntry& entry) override;
-  void end(int32_t imageCount) override;
   bool foundDamage() const override { return damaged_; }
 
  private:

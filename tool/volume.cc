@@ -8,13 +8,6 @@ void FreeVolumeBuffers::operator()(VolumeBuffers* volume) const {
   freeZeroedMemory(volume, sizeof(VolumeBuffers));
 }
 
-void clearVolumeBuffers(VolumeBuffers& volume) {
-  volume.fatSector.fill(0);
-  volume.fatTable.fill(0);
-  volume.rootDirectory.fill(0);
-  volume.diskArea.fill(0);
-}
-
 VolumeBuffersPtr newVolumeBuffers() {
   // The buffers are arrays of bytes and integers, whose zero value is zero
   // bytes: the zeroed memory is a set of zero buffers as it stands, with no

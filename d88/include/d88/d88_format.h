@@ -24,6 +24,7 @@ constexpr int32_t kSectorHeaderSize = 16;
 // Image header fields (byte offsets from the image's first byte).
 constexpr int32_t kNameOffset = 0x00;
 constexpr int32_t kNameSize = 16;
+constexpr int32_t kWriteProtectOffset = 0x1A;
 constexpr int32_t kMediaTypeOffset = 0x1B;
 constexpr int32_t kImageSizeOffset = 0x1C;
 constexpr int32_t kTrackTableOffset = 0x20;

@@ -97,6 +97,21 @@ class D88Reader {
   // The current image's media byte, 0 to 255, or -1 with no current image.
   int32_t mediaType() const { return mediaType_; }
 
+  // The current image's write-protect byte, 0 to 255 (0x10 on a protected
+  // disk), or -1 with no current image.
+  int32_t writeProtect() const { return writeProtect_; }
+
+  // The current image's image-size field as stored (read signed, so it may
+  // be negative), or 0 with no current image.
+  int32_t imageSize() const { return imageSize_; }
+
+  // Entry `slot` of the current image's track table as stored (read signed,
+  // whether or not it refers to track data), or 0 with no current image or
+  // for a slot outside 0 to kTrackSlots - 1.
+  int32_t trackOffset(int32_t slot) const {
+    return slot >= 0 && slot < kTrackSlots ? trackOffsets_[slot] : 0;
+  }
+
   // The record numbers at which readSectors() starts a track and after which
   // it moves on to the next one. Not checked; kept across open() and
   // selectImage() until changed.
@@ -159,6 +174,7 @@ class D88Reader {
   int32_t imageOffset_;
   int32_t trackOffsets_[kTrackSlots];
   int32_t mediaType_;
+  int32_t writeProtect_;
   char name_[kNameSize + 1];
   // The container's bytes as read, in a few large pieces.
   std::unique_ptr<FileWindow> window_;

@@ -1,9 +1,9 @@
-#include "tool/fixed_volume.h"
+#include "fs/fat/fixed_volume.h"
 
 #include <algorithm>
 #include <array>
 
-namespace d88unpack {
+namespace d88fs {
 
 namespace {
 
@@ -11,7 +11,24 @@ constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 
 }  // namespace
 
-void FixedVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const {
+Geometry FixedVolume::geometry() const {
+  return {kTracks / 2, 2, kRecordsPerTrack, kSectorSize, kDiskAreaSize / kSectorSize};
+}
+
+bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
+  entries->clear();
+  if (directory == nullptr) {
+    decodeDirectory(buffers_.rootDirectory.data(), kRootEntries, longNames_, entries);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+  const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
+  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
+                  longNames_, entries);
+  return whole;
+}
+
+void FixedVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   bytes->pieces.clear();
   bytes->broken = false;
   const auto append = [&](int32_t cluster, int32_t size) {
@@ -20,8 +37,8 @@ void FixedVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const
   };
 
   // A chain longer than the size needs is not followed to its end.
-  int32_t remaining = std::max(entry.size, 0);
-  int32_t cluster = entry.startCluster;
+  int32_t remaining = static_cast<int32_t>(std::clamp<int64_t>(entry.size, 0, INT32_MAX));
+  int32_t cluster = static_cast<int32_t>(entry.startCluster);
   std::array<bool, kLastCluster + 1> used{};
   while (remaining > 0) {
     // A cluster number outside the disk, or one seen before (a loop), ends
@@ -86,4 +103,4 @@ std::vector<MissingSystemSector> FixedVolume::missingSystemSectors() const {
   return missing;
 }
 
-}  // namespace d88unpack
+}  // namespace d88fs

@@ -1,6 +1,6 @@
 // Long names: intact entries give the name; any break in the sequence or
 // the checksum gives none, so the 8.3 name stands.
-#include "tool/long_name.h"
+#include "fs/fat/long_name.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 
-namespace d88unpack {
+namespace d88fs {
 namespace {
 
 using d88test::Bytes;
@@ -48,4 +48,4 @@ TEST(LongNameTest, IntactEntriesGiveTheName) {
 }
 
 }  // namespace
-}  // namespace d88unpack
+}  // namespace d88fs

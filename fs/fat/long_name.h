@@ -6,14 +6,14 @@
 // first part of the name; 0x40 marks the entry with the last part, which
 // comes first on disk) and at byte 13 the checksum of the 8.3 entry's 11
 // name bytes. The name ends at a code unit 0 or at the end of its parts.
-#ifndef TOOL_LONG_NAME_H_
-#define TOOL_LONG_NAME_H_
+#ifndef FS_FAT_LONG_NAME_H_
+#define FS_FAT_LONG_NAME_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace d88unpack {
+namespace d88fs {
 
 class LongNameEntries {
  public:
@@ -39,6 +39,6 @@ class LongNameEntries {
 // The checksum that long-name entries carry of an 8.3 entry's 11 name bytes.
 uint8_t shortNameChecksum(const uint8_t* name);
 
-}  // namespace d88unpack
+}  // namespace d88fs
 
-#endif  // TOOL_LONG_NAME_H_
+#endif  // FS_FAT_LONG_NAME_H_

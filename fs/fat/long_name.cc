@@ -1,8 +1,8 @@
-#include "tool/long_name.h"
+#include "fs/fat/long_name.h"
 
 #include "d88/d88_format.h"
 
-namespace d88unpack {
+namespace d88fs {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string LongNameEntries::nameFor(const uint8_t* entry) const {
   return name;
 }
 
-}  // namespace d88unpack
+}  // namespace d88fs

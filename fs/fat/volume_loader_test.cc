@@ -5,9 +5,9 @@
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/temp_dir.h"
-#include "tool/volume_loader.h"
+#include "fs/fat/volume_loader.h"
 
-namespace d88unpack {
+namespace d88fs {
 namespace {
 
 using d88test::Bytes;
@@ -57,7 +57,7 @@ class LoadVolumeTest : public ::testing::Test {
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
   d88::D88Reader reader_;
-  const VolumeBuffersPtr volume_ = newVolumeBuffers();
+  const std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
 };
 
 TEST_F(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {
@@ -118,4 +118,4 @@ TEST_F(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
 }
 
 }  // namespace
-}  // namespace d88unpack
+}  // namespace d88fs

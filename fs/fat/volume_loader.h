@@ -1,14 +1,14 @@
 // Loading one image's volume into the buffers of the geometry (volume.h).
-#ifndef TOOL_VOLUME_LOADER_H_
-#define TOOL_VOLUME_LOADER_H_
+#ifndef FS_FAT_VOLUME_LOADER_H_
+#define FS_FAT_VOLUME_LOADER_H_
 
 #include <array>
 #include <cstdint>
 
 #include "d88/d88_reader.h"
-#include "tool/volume.h"
+#include "fs/fat/fixed_geometry.h"
 
-namespace d88unpack {
+namespace d88fs {
 
 // Unpacks the 12-bit FAT entries of `fatSector` into `fatTable`: group g of
 // bytes b0 b1 b2 gives entry 2g = b0 | (b1 & 0x0F) << 8 and entry 2g + 1 =
@@ -43,6 +43,6 @@ struct LoadedSectors {
 // is always recomputed.
 LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume);
 
-}  // namespace d88unpack
+}  // namespace d88fs
 
-#endif  // TOOL_VOLUME_LOADER_H_
+#endif  // FS_FAT_VOLUME_LOADER_H_

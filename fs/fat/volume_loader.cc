@@ -1,6 +1,13 @@
-#include "tool/volume_loader.h"
+#include "fs/fat/volume_loader.h"
 
-namespace d88unpack {
+namespace d88fs {
+
+void clearVolumeBuffers(VolumeBuffers& volume) {
+  volume.fatSector.fill(0);
+  volume.fatTable.fill(0);
+  volume.rootDirectory.fill(0);
+  volume.diskArea.fill(0);
+}
 
 void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
                FatTable& fatTable) {
@@ -32,4 +39,4 @@ LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume) {
   return loaded;
 }
 
-}  // namespace d88unpack
+}  // namespace d88fs

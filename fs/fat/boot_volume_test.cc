@@ -1,7 +1,7 @@
 // Volumes read as their boot sectors describe them (-b): the parameter block
 // checks, and every common floppy format checked against mtools, which makes
 // the volumes and extracts them as the reference.
-#include "tool/boot_volume.h"
+#include "fs/fat/boot_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
 
-namespace d88unpack {
+namespace d88fs {
 namespace {
 
 using d88test::Bytes;
@@ -285,4 +285,4 @@ TEST(BootVolumeTest, LongNamesAgreeWithMtools) {
 }
 
 }  // namespace
-}  // namespace d88unpack
+}  // namespace d88fs

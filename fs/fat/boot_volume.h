@@ -11,17 +11,17 @@
 // sector s lies at cylinder s / (spt x heads), head (s / spt) mod heads,
 // record s mod spt + 1, in track slot 2 x cylinder + head, with the size code
 // of the sector size.
-#ifndef TOOL_BOOT_VOLUME_H_
-#define TOOL_BOOT_VOLUME_H_
+#ifndef FS_FAT_BOOT_VOLUME_H_
+#define FS_FAT_BOOT_VOLUME_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "d88/d88_reader.h"
-#include "tool/loaded_volume.h"
+#include "fs/volume.h"
 
-namespace d88unpack {
+namespace d88fs {
 
 struct BootGeometry {
   int32_t sectorSize = 0;
@@ -47,8 +47,13 @@ struct BootGeometry {
   int32_t cylinders() const {
     return (totalSectors + sectorsPerTrack * heads - 1) / (sectorsPerTrack * heads);
   }
+  // The sector map: cylinders(), heads, sectorsPerTrack, sectorSize,
+  // totalSectors.
+  Geometry sectorMap() const {
+    return {cylinders(), heads, sectorsPerTrack, sectorSize, totalSectors};
+  }
   // Where logical sector `sector` lies.
-  SectorPlace placeOf(int32_t sector) const;
+  SectorPlace placeOf(int32_t sector) const { return sectorMap().placeOf(sector); }
 };
 
 // The largest volume read (4 MiB): well above every floppy format, and a
@@ -67,30 +72,35 @@ constexpr int64_t kMostVolumeBytes = int64_t{4} << 20;
 bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
                        BootGeometry* geometry);
 
-// The volume of the image selected in `reader`, when its boot sector holds a
-// usable parameter block that the first track's sector IDs agree with (a
-// record 1 and a record `sectorsPerTrack` of the sector size, none beyond);
-// every sector read from zeros.
-class BootVolume : public LoadedVolume {
+// Reads the parameter block of the image selected in `reader` into
+// *geometry: the boot sector, record 1 of cylinder 0, head 0 in track slot 0
+// (of the size code its ID has), when it holds a usable parameter block that
+// the first track's sector IDs agree with (a record 1 and a record
+// `sectorsPerTrack` of the sector size, none beyond). False otherwise.
+bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry);
+
+// The volume of the image selected in `reader`, when readBootGeometry()
+// finds its geometry; every sector read from zeros.
+class BootVolume : public Volume {
  public:
   // Loads the selected image; false, holding nothing, when the boot sector
   // holds no usable parameter block.
   bool load(d88::D88Reader& reader);
 
-  const BootGeometry& geometry() const { return geometry_; }
-  // Every sector in logical order, and those the load did not deliver (they
-  // read as zeros).
-  const std::vector<uint8_t>& sectors() const { return image_; }
-  std::vector<SectorPlace> missingSectors() const;
+  const BootGeometry& bootGeometry() const { return geometry_; }
 
-  const uint8_t* rootDirectory() const override;
-  int32_t rootEntryCount() const override { return geometry_.rootEntries; }
-  void fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const override;
-  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const override;
+  Geometry geometry() const override { return geometry_.sectorMap(); }
+  // Long-name entries name the entries after them (fat_entry.h).
+  bool entries(const Entry* directory, std::vector<Entry>* entries) const override;
+  void fileBytes(const Entry& entry, FileBytes* bytes) const override;
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   std::vector<MissingSystemSector> missingSystemSectors() const override;
 
  private:
+  // The root directory's bytes: rootEntries entries of 32 bytes.
+  const uint8_t* rootDirectory() const;
+  // As FixedVolume::directoryBytes, under the standard chain rules.
+  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const;
   // The FAT value of `cluster` (2 to clusterCount + 1), from the first FAT.
   uint16_t next(int32_t cluster) const;
   const uint8_t* clusterBytes(int32_t cluster) const;
@@ -100,6 +110,6 @@ class BootVolume : public LoadedVolume {
   std::vector<bool> loaded_;     // per logical sector
 };
 
-}  // namespace d88unpack
+}  // namespace d88fs
 
-#endif  // TOOL_BOOT_VOLUME_H_
+#endif  // FS_FAT_BOOT_VOLUME_H_

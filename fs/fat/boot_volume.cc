@@ -1,10 +1,11 @@
-#include "tool/boot_volume.h"
+#include "fs/fat/boot_volume.h"
 
 #include <algorithm>
 
 #include "d88/d88_format.h"
+#include "fs/fat/fat_entry.h"
 
-namespace d88unpack {
+namespace d88fs {
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr int32_t kMostCylinders = 82;
 bool isPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
-
-SectorPlace BootGeometry::placeOf(int32_t sector) const {
-  const int32_t cylinder = sector / (sectorsPerTrack * heads);
-  const int32_t head = sector / sectorsPerTrack % heads;
-  return {2 * cylinder + head, sector % sectorsPerTrack + 1};
-}
 
 bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
                        BootGeometry* geometry) {
@@ -62,9 +57,7 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
   return true;
 }
 
-bool BootVolume::load(d88::D88Reader& reader) {
-  image_.clear();
-  loaded_.clear();
+bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry) {
   // The boot sector's record, and the first track's IDs to check it with.
   uint8_t ids[4 * 256];
   const int32_t idCount = reader.readIds(0, ids, sizeof ids) / 4;
@@ -87,8 +80,17 @@ bool BootVolume::load(d88::D88Reader& reader) {
     lastRecord = lastRecord || id[2] == g.sectorsPerTrack;
   }
   if (!lastRecord) return false;
+  *geometry = g;
+  return true;
+}
 
+bool BootVolume::load(d88::D88Reader& reader) {
+  image_.clear();
+  loaded_.clear();
+  BootGeometry g;
+  if (!readBootGeometry(reader, &g)) return false;
   geometry_ = g;
+  const int32_t sizeCode = g.sizeCode;
   image_.assign(static_cast<size_t>(g.totalSectors) * static_cast<size_t>(g.sectorSize), 0);
   loaded_.assign(static_cast<size_t>(g.totalSectors), false);
   for (int32_t sector = 0; sector < g.totalSectors; ++sector) {
@@ -121,14 +123,27 @@ const uint8_t* BootVolume::clusterBytes(int32_t cluster) const {
                              geometry_.sectorSize;
 }
 
-void BootVolume::fileBytes(const DirectoryEntry& entry, FileBytes* bytes) const {
+bool BootVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
+  entries->clear();
+  if (directory == nullptr) {
+    decodeDirectory(rootDirectory(), geometry_.rootEntries, true, entries);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+  const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
+  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize), true,
+                  entries);
+  return whole;
+}
+
+void BootVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   bytes->pieces.clear();
   bytes->broken = false;
   const int32_t clusterSize = geometry_.sectorsPerCluster * geometry_.sectorSize;
   const int32_t lastCluster = geometry_.clusterCount() + 1;
   std::vector<bool> used(static_cast<size_t>(lastCluster) + 1, false);
-  int32_t remaining = std::max(entry.size, 0);
-  int32_t cluster = entry.startCluster;
+  int32_t remaining = static_cast<int32_t>(std::clamp<int64_t>(entry.size, 0, INT32_MAX));
+  int32_t cluster = static_cast<int32_t>(entry.startCluster);
   while (remaining > 0) {
     // An end mark before the size is reached, a cluster outside the volume
     // or one seen before: the file ends where it stands.
@@ -168,14 +183,6 @@ void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* se
   }
 }
 
-std::vector<SectorPlace> BootVolume::missingSectors() const {
-  std::vector<SectorPlace> missing;
-  for (int32_t sector = 0; sector < geometry_.totalSectors; ++sector) {
-    if (!loaded_[static_cast<size_t>(sector)]) missing.push_back(geometry_.placeOf(sector));
-  }
-  return missing;
-}
-
 std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;
@@ -192,4 +199,4 @@ std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   return missing;
 }
 
-}  // namespace d88unpack
+}  // namespace d88fs

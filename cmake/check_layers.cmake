@@ -1,0 +1,31 @@
+# Fails when a layer reaches the wrong way: the reader (d88/) includes the
+# file-system layer (fs/) or the program (tool/); the layer includes the
+# program or prints. Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
+set(problems "")
+
+file(GLOB_RECURSE reader_files ${SOURCE_DIR}/d88/*.h ${SOURCE_DIR}/d88/*.cc)
+foreach(path ${reader_files})
+  file(STRINGS ${path} lines REGEX "#include \"(fs|tool)/")
+  foreach(line ${lines})
+    string(APPEND problems "${path}: the reader includes: ${line}\n")
+  endforeach()
+endforeach()
+
+# The layer's own sources, not its tests, which may run the program.
+file(GLOB_RECURSE layer_files ${SOURCE_DIR}/fs/*.h ${SOURCE_DIR}/fs/*.cc)
+list(FILTER layer_files EXCLUDE REGEX "_test\\.cc$")
+foreach(path ${layer_files})
+  file(STRINGS ${path} lines REGEX "#include \"(tool|testing|examples)/")
+  foreach(line ${lines})
+    string(APPEND problems "${path}: the file-system layer includes: ${line}\n")
+  endforeach()
+  file(STRINGS ${path} lines REGEX
+    "(std::|[^a-z_])(printf|fprintf|puts|fputs|putchar|fwrite|perror|cout|cerr|clog)[ (<]|std(out|err)")
+  foreach(line ${lines})
+    string(APPEND problems "${path}: the file-system layer prints: ${line}\n")
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "The layers must point one way:\n${problems}")
+endif()

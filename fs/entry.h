@@ -1,0 +1,69 @@
+// One entry of a directory as every file system gives it: what the listing,
+// the JSON objects and every mode see of it, whatever disk it comes from.
+#ifndef FS_ENTRY_H_
+#define FS_ENTRY_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace d88fs {
+
+enum class EntryKind {
+  kFile,       // a file with bytes of its own
+  kDirectory,  // holds entries of its own
+  kLabel,      // names the volume; no bytes
+};
+
+// A date and time as the entry stores them, decoded but not checked: a
+// month of 0 or an hour of 31 stay what they are.
+struct StoredTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct Entry {
+  // The name as the file system forms it from the stored bytes (FAT: the
+  // 8.3 name), bytes as stored: Shift_JIS stays Shift_JIS. It names the
+  // file created for the entry and the entry in the listing.
+  std::string name;
+  // Its parts as stored, their padding trimmed.
+  std::string stem;
+  std::string extension;
+  // A name that the file system stores beside it, in UTF-8 (FAT's long
+  // names); empty where there is none.
+  std::string longName;
+  EntryKind kind = EntryKind::kFile;
+  // The size that the entry records, in the file system's own terms (FAT: a
+  // signed 32-bit byte count).
+  int64_t size = 0;
+  // The bytes a run writes for it, where the file system does not record
+  // them as its size; the listing then shows this instead of `size`.
+  std::optional<int64_t> length;
+  // The attribute (or mode) byte as stored.
+  uint8_t attributes = 0;
+  // One letter per attribute that is set ("ADR"), and the same as the
+  // listing line prints them, with the file system's spacing ("A D R").
+  std::string letters;
+  std::string listedLetters;
+  // The columns the listing gives the name before it pads it.
+  int32_t nameColumns = 12;
+  // The time the entry stores, where it stores one.
+  std::optional<StoredTime> time;
+  // Where the file system finds the entry's bytes (a start cluster); what it
+  // identifies a directory by when walking it.
+  uint32_t startCluster = 0;
+  // The file system's own fields, for the JSON objects: each a key and its
+  // value written as JSON ("12", "true"), in the order they are shown.
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+}  // namespace d88fs
+
+#endif  // FS_ENTRY_H_

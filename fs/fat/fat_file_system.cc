@@ -1,0 +1,91 @@
+#include "fs/fat/fat_file_system.h"
+
+#include <cstdio>
+#include <string>
+
+#include "fs/fat/volume_loader.h"
+
+namespace d88fs {
+
+namespace {
+
+std::string geometryText(const Geometry& g) {
+  return std::to_string(g.cylinders) + "x" + std::to_string(g.heads) + "x" +
+         std::to_string(g.sectorsPerTrack) + "x" + std::to_string(g.sectorSize);
+}
+
+}  // namespace
+
+Bid FatFileSystem::bid(d88::D88Reader& reader) {
+  BootGeometry g;
+  if (!readBootGeometry(reader, &g)) return {};
+  Bid bid;
+  bid.score = 20;
+  bid.reason = "boot sector " + geometryText(g.sectorMap());
+  // The first FAT's first entry holds the media byte and 0xFF 0xFF.
+  const SectorPlace fat = g.placeOf(g.reservedSectors);
+  uint8_t first[3];
+  if (reader.readSector(fat.track, fat.track / 2, fat.track % 2, fat.record, g.sizeCode, first,
+                        3) == 3 &&
+      first[0] == g.media && first[1] == 0xFF && first[2] == 0xFF) {
+    bid.score += 10;
+    char media[32];
+    std::snprintf(media, sizeof media, ", FAT begins %02X FF FF", static_cast<unsigned>(g.media));
+    bid.reason += media;
+  }
+  return bid;
+}
+
+const Volume* FatFileSystem::load(d88::D88Reader& reader) {
+  return volume_.load(reader) ? &volume_ : nullptr;
+}
+
+Bid FixedFileSystem::bid(d88::D88Reader& reader) {
+  Bid bid;
+  bid.score = 1;
+  bid.reason = "fixed geometry " + geometryText(FixedVolume(buffers_, loaded_).geometry());
+  // Room for the IDs of any track the reader walks.
+  ids_.resize(4 * 65535);
+  bool fewRecords = true;
+  bool systemRecord = false;
+  for (int32_t track = 0; track <= kSystemTrack; ++track) {
+    const int32_t count = reader.readIds(track, ids_.data(), static_cast<int32_t>(ids_.size())) / 4;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t record = ids_[4 * i + 2];
+      fewRecords = fewRecords && record <= kLastRecord;
+      systemRecord = systemRecord || (track == kSystemTrack && record >= kFatRecord &&
+                                      record <= kLastRecord && ids_[4 * i + 3] == kSizeCode);
+    }
+  }
+  if (fewRecords && systemRecord) {
+    bid.decisive = true;
+    bid.reason += ", records 1-5 of 1024 bytes";
+  }
+  bid.findsNothing = true;
+  uint8_t sector[kSectorSize];
+  for (int32_t record = kFatRecord; record <= kLastRecord && bid.findsNothing; ++record) {
+    bid.findsNothing = reader.readSector(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2, record,
+                                         kSizeCode, sector, kSectorSize) == 0;
+  }
+  if (bid.findsNothing) bid.reason += ", no FAT or directory record";
+  return bid;
+}
+
+void FixedFileSystem::pass(d88::D88Reader& reader) {
+  volume_.reset();
+  reader.setSectorRange(kFirstRecord, kLastRecord);
+  loaded_ = loadVolume(reader, buffers_);
+}
+
+void FixedFileSystem::forget() {
+  volume_.reset();
+  clearVolumeBuffers(buffers_);
+  loaded_ = LoadedSectors();
+}
+
+const Volume* FixedFileSystem::load(d88::D88Reader&) {
+  volume_.emplace(buffers_, loaded_, longNames_);
+  return &*volume_;
+}
+
+}  // namespace d88fs

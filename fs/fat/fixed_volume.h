@@ -1,0 +1,45 @@
+// The fixed geometry (fixed_geometry.h) as a loaded volume: a view of the
+// run's buffers and of what the last load delivered.
+#ifndef FS_FAT_FIXED_VOLUME_H_
+#define FS_FAT_FIXED_VOLUME_H_
+
+#include "fs/fat/fixed_geometry.h"
+#include "fs/fat/volume_loader.h"
+#include "fs/volume.h"
+
+namespace d88fs {
+
+// The rules of the fixed geometry: only kEndOfChain (0xFFF) ends a chain;
+// clusters 2 to kLastCluster are the disk; every cluster before the one
+// whose FAT entry ends the chain gives kSectorSize bytes, and the rest of the
+// size is taken from that cluster on, running on into the clusters that
+// follow it on the disk, up to the disk's end. With `longNames`, long-name
+// entries name the entries after them (fat_entry.h). Both `buffers` and
+// `loaded` stay owned by the caller and must outlive the view.
+class FixedVolume : public Volume {
+ public:
+  FixedVolume(const VolumeBuffers& buffers, const LoadedSectors& loaded, bool longNames = false)
+      : buffers_(buffers), loaded_(loaded), longNames_(longNames) {}
+
+  // 40 cylinders, 2 heads, 5 records of 1024 bytes.
+  Geometry geometry() const override;
+  bool entries(const Entry* directory, std::vector<Entry>* entries) const override;
+  void fileBytes(const Entry& entry, FileBytes* bytes) const override;
+  void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
+  std::vector<MissingSystemSector> missingSystemSectors() const override;
+
+  // The bytes of the subdirectory whose chain starts at `startCluster`:
+  // every cluster of the chain, whole, in order. False when the chain is
+  // broken (it leaves the volume or comes back to a cluster it has passed);
+  // *bytes then holds the clusters before.
+  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const;
+
+ private:
+  const VolumeBuffers& buffers_;
+  const LoadedSectors& loaded_;
+  const bool longNames_;
+};
+
+}  // namespace d88fs
+
+#endif  // FS_FAT_FIXED_VOLUME_H_

@@ -1,0 +1,114 @@
+// A volume loaded from one image, as the walk and the outputs see it,
+// whatever file system it was read with: its entries, a file's bytes and
+// their damage, the sectors they come from, and the disk's sector map.
+#ifndef FS_VOLUME_H_
+#define FS_VOLUME_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fs/entry.h"
+
+namespace d88fs {
+
+// A run of bytes that belongs to something larger: a piece of a file's bytes
+// as it lies in a volume's buffers.
+struct BytePiece {
+  const uint8_t* bytes;
+  size_t size;
+};
+
+// A file's bytes, in order, as pieces of the volume's loaded bytes.
+struct FileBytes {
+  std::vector<BytePiece> pieces;
+  // Whether the chain is broken (it leaves the volume, comes back to a
+  // cluster it has passed, or ends before the size is reached); the pieces
+  // then hold what was found before.
+  bool broken = false;
+
+  // Appends `size` bytes at `bytes`; bytes that follow the last piece in
+  // memory (clusters that follow each other on the disk) lengthen it.
+  void append(const uint8_t* bytes, size_t size) {
+    if (!pieces.empty() && pieces.back().bytes + pieces.back().size == bytes) {
+      pieces.back().size += size;
+    } else {
+      pieces.push_back({bytes, size});
+    }
+  }
+
+  // The number of bytes in all pieces.
+  int64_t size() const {
+    int64_t total = 0;
+    for (const BytePiece& piece : pieces) total += static_cast<int64_t>(piece.size);
+    return total;
+  }
+};
+
+// Where a sector of the volume lies in the image.
+struct SectorPlace {
+  int32_t track = 0;   // track slot
+  int32_t record = 0;  // record number (R) of its ID
+};
+
+// A sector of the volume: where it lies, and whether the load delivered it
+// from this image.
+struct VolumeSector {
+  SectorPlace place;
+  bool loaded = false;
+};
+
+// A sector of the allocation table (FAT) or the directory that the load did
+// not deliver.
+struct MissingSystemSector {
+  SectorPlace place;
+  bool fat = false;  // the allocation table's; otherwise the directory's
+};
+
+// The sector map of a volume: logical sector s (0 to sectorCount - 1) lies
+// at cylinder s / (sectorsPerTrack x heads), head (s / sectorsPerTrack) mod
+// heads, record s mod sectorsPerTrack + 1, in track slot 2 x cylinder +
+// head, in records of `sectorSize` bytes. The last cylinder may hold fewer.
+struct Geometry {
+  int32_t cylinders = 0;
+  int32_t heads = 0;
+  int32_t sectorsPerTrack = 0;
+  int32_t sectorSize = 0;
+  int32_t sectorCount = 0;
+
+  // The size code N of the records: sectorSize == 128 << N.
+  int32_t sizeCode() const;
+  // Where logical sector `sector` (0 to sectorCount - 1) lies.
+  SectorPlace placeOf(int32_t sector) const;
+};
+
+class Volume {
+ public:
+  virtual ~Volume() = default;
+
+  // The sector map the volume was read with.
+  virtual Geometry geometry() const = 0;
+
+  // Stores in *entries the entries in use of the root directory (a null
+  // `directory`) or of the directory entry `directory`, in directory order;
+  // deleted entries are left out. False when the directory ends early (its
+  // chain is broken or loops); *entries then holds those found before.
+  virtual bool entries(const Entry* directory, std::vector<Entry>* entries) const = 0;
+
+  // Stores in *bytes the bytes of the file `entry` under this volume's rules
+  // and whether they are damaged; never more than the entry's size. The
+  // pieces point into the volume and stay valid while it does.
+  virtual void fileBytes(const Entry& entry, FileBytes* bytes) const = 0;
+
+  // Appends to *sectors every sector that the bytes of `piece`, a piece of
+  // fileBytes(), come from, in order.
+  virtual void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const = 0;
+
+  // The sectors of the allocation table and the root directory that the
+  // load did not deliver, in disk order.
+  virtual std::vector<MissingSystemSector> missingSystemSectors() const = 0;
+};
+
+}  // namespace d88fs
+
+#endif  // FS_VOLUME_H_

@@ -1,0 +1,88 @@
+#include "tool/image_reading.h"
+
+#include "fs/fat/fat_file_system.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+const char* fileSystemLabel(const std::string& name) {
+  for (const FileSystemLabel& entry : kFileSystemLabels) {
+    if (name == entry.name) return entry.label;
+  }
+  return nullptr;
+}
+
+ImageReading::ImageReading(d88::D88Reader& reader, d88fs::VolumeBuffers& buffers,
+                           const Options& options)
+    : reader_(reader), options_(options), systems_(d88fs::makeFileSystems(buffers)) {
+  forced_ = d88fs::findFileSystem(systems_, options.fileSystem);
+  fat_ = d88fs::findFileSystem(systems_, d88fs::FatFileSystem::kName);
+  auto* const fixed = static_cast<d88fs::FixedFileSystem*>(
+      d88fs::findFileSystem(systems_, d88fs::FixedFileSystem::kName));
+  // -b has always taken long names on every volume it reads.
+  fixed->setLongNames(options.bootSector);
+  fixed_ = fixed;
+}
+
+ImageReading::Image ImageReading::loaded(d88fs::FileSystem& system, const d88fs::Bid& bid) {
+  Image image;
+  image.volume = system.load(reader_);
+  if (image.volume == nullptr) {
+    image.result = Result::kUnread;
+    return image;
+  }
+  image.result = Result::kRead;
+  ImageFileSystem& shown = image.fileSystem;
+  shown.name = system.name();
+  const char* const label = fileSystemLabel(shown.name);
+  shown.label = label != nullptr ? label : system.name();
+  shown.geometry = image.volume->geometry();
+  shown.bid = bid;
+  shown.bootSectorOption = options_.bootSector;
+  shown.shownOnLine = options_.bootSector || forced_ != nullptr || &system != fixed_;
+  return image;
+}
+
+ImageReading::Image ImageReading::read(int32_t number) {
+  reader_.selectImage(number - 1);
+  const bool selected = options_.selectsImage(number);
+  Image image;
+  if (options_.bootSector) {
+    // Only the selected images are read, each on its own: nothing carries
+    // over.
+    if (!selected) return image;
+    const d88fs::Bid bootBid = fat_->bid(reader_);
+    if (bootBid.score > 0) {
+      image = loaded(*fat_, bootBid);
+      if (image.result == Result::kRead) return image;
+    }
+    fixed_->forget();
+    fixed_->pass(reader_);
+    const d88fs::Bid fixedBid = fixed_->bid(reader_);
+    if (fixedBid.findsNothing) {
+      image.result = Result::kUnread;
+      return image;
+    }
+    return loaded(*fixed_, fixedBid);
+  }
+  for (const auto& system : systems_) system->pass(reader_);
+  if (!selected) return image;
+  if (forced_ != nullptr) {
+    const d88fs::Bid bid = forced_->bid(reader_);
+    if (bid.score <= 0) {
+      image.result = Result::kRefused;
+      return image;
+    }
+    image = loaded(*forced_, bid);
+    if (image.result == Result::kUnread) image.result = Result::kRefused;
+    return image;
+  }
+  const d88fs::Detection detection = d88fs::detect(systems_, reader_);
+  if (detection.chosen == nullptr || detection.unread) {
+    image.result = Result::kUnread;
+    return image;
+  }
+  return loaded(*detection.chosen, detection.bid);
+}
+
+}  // namespace d88unpack
