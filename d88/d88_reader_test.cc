@@ -182,6 +182,34 @@ TEST_F(D88ReaderTest, NegativeImageSizeMayStepBack) {
   EXPECT_EQ(reader_.imageCount(), kMaxImages);
 }
 
+// The header's fields as stored, for callers that judge a container: the
+// write-protect byte, the size field and every table entry, read signed.
+TEST_F(D88ReaderTest, HeaderFieldsAsStored) {
+  Image image;
+  image.tracks[0] = track(0, 0, 1, 0);
+  image.trackOffsets[5] = -7;
+  image.trackOffsets[163] = 0x7FFFFFFF;
+  Bytes bytes = buildImage(image);
+  bytes[0x1A] = 0x10;
+  openContainer(bytes);
+  EXPECT_EQ(reader_.writeProtect(), -1);
+  EXPECT_EQ(reader_.imageSize(), 0);
+  EXPECT_EQ(reader_.trackOffset(0), 0);
+  ASSERT_TRUE(reader_.selectImage(0));
+  EXPECT_EQ(reader_.writeProtect(), 0x10);
+  EXPECT_EQ(reader_.imageSize(), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(reader_.trackOffset(0), kHeaderSize);
+  EXPECT_EQ(reader_.trackOffset(1), 0);
+  EXPECT_EQ(reader_.trackOffset(5), -7);
+  EXPECT_EQ(reader_.trackOffset(163), 0x7FFFFFFF);
+  EXPECT_EQ(reader_.trackOffset(-1), 0);
+  EXPECT_EQ(reader_.trackOffset(kTrackSlots), 0);
+  EXPECT_FALSE(reader_.selectImage(1));
+  EXPECT_EQ(reader_.writeProtect(), -1);
+  EXPECT_EQ(reader_.imageSize(), 0);
+  EXPECT_EQ(reader_.trackOffset(0), 0);
+}
+
 TEST_F(D88ReaderTest, FailedSelectionLeavesNoCurrentImage) {
   Image image;
   image.name = "DISK";

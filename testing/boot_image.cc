@@ -48,4 +48,20 @@ Bytes smallBootVolume() {
   return d88test::buildImage(d88test::imageFromRaw(raw, 2, 8, 2));
 }
 
+Image pc98Volume() {
+  Bytes raw(77 * 2 * 8 * 1024, 0);
+  putBootParameters(raw, {1024, 1, 1, 2, 192, 77 * 2 * 8, 0xFE, 2, 8, 2});
+  const uint8_t fatBytes[] = {0xFE, 0xFF, 0xFF, 0xFF, 0x0F};  // cluster 2 ends its chain
+  for (size_t copy = 0; copy < 2; ++copy) {
+    std::copy(std::begin(fatBytes), std::end(fatBytes),
+              raw.begin() + static_cast<long>(1024 + 2 * 1024 * copy));
+  }
+  const size_t root = 5 * 1024;
+  const Bytes entry = d88test::directoryEntry("HELLO", "TXT", 0x20, 2, 11, fatDate(1991, 2, 3),
+                                              fatTime(4, 5, 6));
+  std::copy(entry.begin(), entry.end(), raw.begin() + static_cast<long>(root));
+  std::copy_n("hello, 2HD\n", 11, raw.begin() + static_cast<long>(11 * 1024));
+  return imageFromRaw(raw, 2, 8, 3, 0x20);
+}
+
 }  // namespace d88test

@@ -33,6 +33,12 @@ void putBootParameters(Bytes& sector, const BootParameters& parameters);
 // and end there.
 Bytes smallBootVolume();
 
+// The image (media 2HD) of a whole 2HD volume as PC-98 disks hold it: 77
+// cylinders, 2 heads, 8 sectors of 1024 bytes; 1 reserved sector, 2 FATs of
+// 2 sectors, 192 root entries, media FE. Its root directory holds HELLO.TXT
+// ("hello, 2HD\n", cluster 2, dated 1991-02-03 04:05:06).
+Image pc98Volume();
+
 }  // namespace d88test
 
 #endif  // TESTING_BOOT_IMAGE_H_

@@ -64,6 +64,18 @@ TEST(OptionsTest, ParsesWhatIsGiven) {
   }
 }
 
+TEST(OptionsTest, FileSystemByName) {
+  EXPECT_EQ(parse({"disk.d88"}).options.fileSystem, "");
+  EXPECT_EQ(parse({"-tffat", "disk.d88"}).options.fileSystem, "fat");
+  // Once more with the same name counts once; -f goes with every mode.
+  for (const char* mode : {"-l", "-t", "-p", "--raw", "-v"}) {
+    const CommandLine line = parse({mode, "-f", "fixed", "-ffixed", "disk.d88"});
+    EXPECT_EQ(line.command, Command::kRun) << mode;
+    EXPECT_EQ(line.options.fileSystem, "fixed") << mode;
+  }
+  EXPECT_FALSE(parse({"-fu", "disk.d88"}).options.utf8);  // the value of -f
+}
+
 TEST(OptionsTest, Utf8WhereverItStands) {
   EXPECT_TRUE(parse({"-tuj", "disk.d88"}).options.utf8);
   EXPECT_TRUE(parse({"-x", "disk.d88", "-u"}).options.utf8);  // a usage error before it
@@ -107,6 +119,10 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--raw", "-s", "disk.d88"}, filled(kConflict, "--raw", "-s")},
       {{"--raw", "-r", "disk.d88"}, filled(kConflict, "--raw", "-r")},
       {{"--raw", "-j", "disk.d88"}, filled(kConflict, "--raw", "-j")},
+      {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, fixed")},
+      {{"-f"}, filled(kMissingValue, "-f")},
+      {{"-ffat", "-f", "fixed", "disk.d88"}, filled(kConflict, "-f fat", "-f fixed")},
+      {{"-b", "-f", "fat", "disk.d88"}, filled(kConflict, "-b", "-f fat")},
       {{"-l"}, kNoContainer},
       {{"--"}, kNoContainer},
   };

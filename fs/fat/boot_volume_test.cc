@@ -225,6 +225,13 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
     EXPECT_EQ(run.status, 0) << f.what << "\n" << run.err;
     EXPECT_EQ(run.err, "") << f.what;
     EXPECT_EQ(filesBelow(out), filesBelow(reference)) << f.what;
+    // Without -b the boot sector's file system bids highest and reads it
+    // the same.
+    const fs::path detected = dir.path() / "detected";
+    const d88test::ToolRun plain = d88test::runTool(
+        {"d88unpack", "-r", "-d", detected.string(), container}, dir.path().string());
+    EXPECT_EQ(plain.status, 0) << f.what << "\n" << plain.err;
+    EXPECT_EQ(filesBelow(detected), filesBelow(reference)) << f.what;
     // Nothing is missing: -t agrees.
     const d88test::ToolRun test =
         d88test::runTool({"d88unpack", "-b", "-r", "-t", container}, dir.path().string());
