@@ -34,6 +34,7 @@ constexpr char kHelp[] =
     "  -u         names and messages in UTF-8 (converted from Shift_JIS)\n"
     "  -j         one JSON object per entry instead of listing lines\n"
     "  -b         read each volume as its boot sector describes it\n"
+    "  -f FS      read every image with file system FS: fat, fixed\n"
     "  -r         list and extract subdirectories too\n"
     "  -h, --help     show this help\n"
     "  -V, --version  show the version\n"
@@ -42,9 +43,10 @@ constexpr char kHelp[] =
     "NAMEs select entries by their 8.3 name, with * and ? as wildcards, in any\n"
     "letter case; with -r they match whole paths. -s goes with the run only,\n"
     "-d and -n with the run and --raw; -v and -j not with -p; -r and NAMEs\n"
-    "not with --raw; -j not with --raw.\n"
-    "Exit status: 0 done, 1 usage, open or write failure, 2 something asked for\n"
-    "was not there, or -t found damage.\n";
+    "not with --raw; -j not with --raw; -b not with -f.\n"
+    "Exit status: 0 done, 1 usage, open or write failure or no D88 file, 2\n"
+    "something asked for was not there, an image no file system reads, or -t\n"
+    "found damage.\n";
 
 }  // namespace
 
