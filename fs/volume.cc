@@ -8,6 +8,11 @@ int32_t Geometry::sizeCode() const {
   return code;
 }
 
+std::string Geometry::text() const {
+  return std::to_string(cylinders) + "x" + std::to_string(heads) + "x" +
+         std::to_string(sectorsPerTrack) + "x" + std::to_string(sectorSize);
+}
+
 SectorPlace Geometry::placeOf(int32_t sector) const {
   const int32_t cylinder = sector / (sectorsPerTrack * heads);
   const int32_t head = sector / sectorsPerTrack % heads;

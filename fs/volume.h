@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fs/entry.h"
@@ -80,6 +81,8 @@ struct Geometry {
   int32_t sizeCode() const;
   // Where logical sector `sector` (0 to sectorCount - 1) lies.
   SectorPlace placeOf(int32_t sector) const;
+  // "CxHxSxN": cylinders, heads, sectors per track and bytes per sector.
+  std::string text() const;
 };
 
 class Volume {

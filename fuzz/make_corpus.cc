@@ -122,5 +122,21 @@ int main(int argc, char** argv) {
   bare.tracks.erase(1);
   seed("three-images.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), smallImage(later, 2), bare}));
+
+  // An image of another system's 256-byte records, which no file system
+  // reads, between two that the fixed geometry does.
+  Image other;
+  for (int slot = 0; slot < 2; ++slot) {
+    for (int r = 1; r <= 16; ++r) {
+      d88test::SectorRecord record;
+      record.h = static_cast<uint8_t>(slot);
+      record.r = static_cast<uint8_t>(r);
+      record.n = 1;
+      record.data.assign(256, static_cast<uint8_t>(r));
+      other.tracks[slot].push_back(record);
+    }
+  }
+  seed("other-system.d88",
+       d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));
   return 0;
 }

@@ -58,11 +58,6 @@ const char* outcomeName(Outcome outcome) {
   return "";
 }
 
-std::string geometryText(const d88fs::Geometry& g) {
-  return std::to_string(g.cylinders) + "x" + std::to_string(g.heads) + "x" +
-         std::to_string(g.sectorsPerTrack) + "x" + std::to_string(g.sectorSize);
-}
-
 std::string geometryObject(const d88fs::Geometry& g) {
   return "\"cylinders\":" + std::to_string(g.cylinders) + ",\"heads\":" + std::to_string(g.heads) +
          ",\"sectorsPerTrack\":" + std::to_string(g.sectorsPerTrack) +
@@ -96,7 +91,7 @@ void TextListing::image(int32_t number, const std::string& storedName, int32_t m
   std::string media = mediaTypeName(mediaType);
   if (fileSystem.shownOnLine) {
     // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
-    media += ", " + encoding_.text(fileSystem.label) + " " + geometryText(fileSystem.geometry);
+    media += ", " + encoding_.text(fileSystem.label) + " " + fileSystem.geometry.text();
   }
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
                encoding_.show(storedName).text.c_str(), media.c_str());

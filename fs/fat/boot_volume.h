@@ -87,8 +87,6 @@ class BootVolume : public Volume {
   // holds no usable parameter block.
   bool load(d88::D88Reader& reader);
 
-  const BootGeometry& bootGeometry() const { return geometry_; }
-
   Geometry geometry() const override { return geometry_.sectorMap(); }
   // Long-name entries name the entries after them (fat_entry.h).
   bool entries(const Entry* directory, std::vector<Entry>* entries) const override;

@@ -7,21 +7,12 @@
 
 namespace d88fs {
 
-namespace {
-
-std::string geometryText(const Geometry& g) {
-  return std::to_string(g.cylinders) + "x" + std::to_string(g.heads) + "x" +
-         std::to_string(g.sectorsPerTrack) + "x" + std::to_string(g.sectorSize);
-}
-
-}  // namespace
-
 Bid FatFileSystem::bid(d88::D88Reader& reader) {
   BootGeometry g;
   if (!readBootGeometry(reader, &g)) return {};
   Bid bid;
   bid.score = 20;
-  bid.reason = "boot sector " + geometryText(g.sectorMap());
+  bid.reason = "boot sector " + g.sectorMap().text();
   // The first FAT's first entry holds the media byte and 0xFF 0xFF.
   const SectorPlace fat = g.placeOf(g.reservedSectors);
   uint8_t first[3];
@@ -43,7 +34,7 @@ const Volume* FatFileSystem::load(d88::D88Reader& reader) {
 Bid FixedFileSystem::bid(d88::D88Reader& reader) {
   Bid bid;
   bid.score = 1;
-  bid.reason = "fixed geometry " + geometryText(FixedVolume(buffers_, loaded_).geometry());
+  bid.reason = "fixed geometry " + kFixedGeometry.text();
   // Room for the IDs of any track the reader walks.
   ids_.resize(4 * 65535);
   bool fewRecords = true;

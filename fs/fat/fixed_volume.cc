@@ -11,10 +11,6 @@ constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 
 }  // namespace
 
-Geometry FixedVolume::geometry() const {
-  return {kTracks / 2, 2, kRecordsPerTrack, kSectorSize, kDiskAreaSize / kSectorSize};
-}
-
 bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
   entries->clear();
   if (directory == nullptr) {

@@ -9,6 +9,10 @@
 
 namespace d88fs {
 
+// 40 cylinders, 2 heads, 5 records of 1024 bytes.
+constexpr Geometry kFixedGeometry = {kTracks / 2, 2, kLastRecord - kFirstRecord + 1,
+                                     kSectorSize, kDiskAreaSize / kSectorSize};
+
 // The rules of the fixed geometry: only kEndOfChain (0xFFF) ends a chain;
 // clusters 2 to kLastCluster are the disk; every cluster before the one
 // whose FAT entry ends the chain gives kSectorSize bytes, and the rest of the
@@ -21,8 +25,7 @@ class FixedVolume : public Volume {
   FixedVolume(const VolumeBuffers& buffers, const LoadedSectors& loaded, bool longNames = false)
       : buffers_(buffers), loaded_(loaded), longNames_(longNames) {}
 
-  // 40 cylinders, 2 heads, 5 records of 1024 bytes.
-  Geometry geometry() const override;
+  Geometry geometry() const override { return kFixedGeometry; }
   bool entries(const Entry* directory, std::vector<Entry>* entries) const override;
   void fileBytes(const Entry& entry, FileBytes* bytes) const override;
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
