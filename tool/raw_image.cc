@@ -1,21 +1,16 @@
 #include "tool/raw_image.h"
 
+#include "fs/sector_image.h"
+
 namespace d88unpack {
 
 void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image) {
+  d88fs::SectorImage sectors;
+  sectors.load(reader, geometry);
+  image->bytes = std::move(sectors.bytes);
   image->missing.clear();
-  const int32_t count = geometry.sectorCount;
-  const int32_t size = geometry.sectorSize;
-  const int32_t sizeCode = geometry.sizeCode();
-  image->bytes.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
-  for (int32_t sector = 0; sector < count; ++sector) {
-    const d88fs::SectorPlace place = geometry.placeOf(sector);
-    uint8_t* const destination =
-        image->bytes.data() + static_cast<size_t>(sector) * static_cast<size_t>(size);
-    if (reader.readSector(place.track, place.track / 2, place.track % 2, place.record, sizeCode,
-                          destination, size) != size) {
-      image->missing.push_back(place);
-    }
+  for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
+    if (!sectors.sectorLoaded(sector)) image->missing.push_back(geometry.placeOf(sector));
   }
 }
 

@@ -85,40 +85,27 @@ bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry) {
 }
 
 bool BootVolume::load(d88::D88Reader& reader) {
-  image_.clear();
-  loaded_.clear();
+  image_ = SectorImage();
   BootGeometry g;
   if (!readBootGeometry(reader, &g)) return false;
   geometry_ = g;
-  const int32_t sizeCode = g.sizeCode;
-  image_.assign(static_cast<size_t>(g.totalSectors) * static_cast<size_t>(g.sectorSize), 0);
-  loaded_.assign(static_cast<size_t>(g.totalSectors), false);
-  for (int32_t sector = 0; sector < g.totalSectors; ++sector) {
-    const SectorPlace place = g.placeOf(sector);
-    const int32_t cylinder = place.track / 2;
-    const int32_t head = place.track % 2;
-    const int32_t got = reader.readSector(place.track, cylinder, head, place.record, sizeCode,
-                                          image_.data() + static_cast<size_t>(sector) *
-                                                              static_cast<size_t>(g.sectorSize),
-                                          g.sectorSize);
-    loaded_[static_cast<size_t>(sector)] = got == g.sectorSize;
-  }
+  image_.load(reader, g.sectorMap());
   return true;
 }
 
 const uint8_t* BootVolume::rootDirectory() const {
-  return image_.data() + static_cast<size_t>(geometry_.rootStart()) * geometry_.sectorSize;
+  return image_.bytes.data() + static_cast<size_t>(geometry_.rootStart()) * geometry_.sectorSize;
 }
 
 uint16_t BootVolume::next(int32_t cluster) const {
   const size_t at = static_cast<size_t>(geometry_.reservedSectors) * geometry_.sectorSize +
                     static_cast<size_t>(cluster) * 3 / 2;
-  const uint16_t pair = static_cast<uint16_t>(image_[at] | image_[at + 1] << 8);
+  const uint16_t pair = static_cast<uint16_t>(image_.bytes[at] | image_.bytes[at + 1] << 8);
   return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
 }
 
 const uint8_t* BootVolume::clusterBytes(int32_t cluster) const {
-  return image_.data() + (static_cast<size_t>(geometry_.dataStart()) +
+  return image_.bytes.data() + (static_cast<size_t>(geometry_.dataStart()) +
                           static_cast<size_t>(cluster - 2) * geometry_.sectorsPerCluster) *
                              geometry_.sectorSize;
 }
@@ -174,25 +161,19 @@ bool BootVolume::directoryBytes(uint16_t startCluster, std::vector<uint8_t>* byt
 }
 
 void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
-  if (piece.size == 0) return;
-  const size_t first = static_cast<size_t>(piece.bytes - image_.data());
-  const size_t last = first + piece.size - 1;
-  const size_t size = static_cast<size_t>(geometry_.sectorSize);
-  for (size_t number = first / size; number <= last / size; ++number) {
-    sectors->push_back({geometry_.placeOf(static_cast<int32_t>(number)), loaded_[number]});
-  }
+  image_.sectorsOf(piece, geometry_.sectorMap(), sectors);
 }
 
 std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;
   for (int32_t sector = geometry_.reservedSectors; sector < fatEnd; ++sector) {
-    if (!loaded_[static_cast<size_t>(sector)]) {
+    if (!image_.sectorLoaded(sector)) {
       missing.push_back({geometry_.placeOf(sector), true});
     }
   }
   for (int32_t sector = geometry_.rootStart(); sector < geometry_.dataStart(); ++sector) {
-    if (!loaded_[static_cast<size_t>(sector)]) {
+    if (!image_.sectorLoaded(sector)) {
       missing.push_back({geometry_.placeOf(sector), false});
     }
   }

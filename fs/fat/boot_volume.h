@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "d88/d88_reader.h"
+#include "fs/sector_image.h"
 #include "fs/volume.h"
 
 namespace d88fs {
@@ -104,8 +105,7 @@ class BootVolume : public Volume {
   const uint8_t* clusterBytes(int32_t cluster) const;
 
   BootGeometry geometry_;
-  std::vector<uint8_t> image_;   // every sector in logical order
-  std::vector<bool> loaded_;     // per logical sector
+  SectorImage image_;
 };
 
 }  // namespace d88fs

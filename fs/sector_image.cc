@@ -1,0 +1,31 @@
+#include "fs/sector_image.h"
+
+namespace d88fs {
+
+void SectorImage::load(d88::D88Reader& reader, const Geometry& geometry) {
+  const size_t size = static_cast<size_t>(geometry.sectorSize);
+  const int32_t sizeCode = geometry.sizeCode();
+  bytes.assign(static_cast<size_t>(geometry.sectorCount) * size, 0);
+  loaded.assign(static_cast<size_t>(geometry.sectorCount), false);
+  for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
+    const SectorPlace place = geometry.placeOf(sector);
+    const int32_t got =
+        reader.readSector(place.track, place.track / 2, place.track % 2, place.record, sizeCode,
+                          bytes.data() + static_cast<size_t>(sector) * size, geometry.sectorSize);
+    loaded[static_cast<size_t>(sector)] = got == geometry.sectorSize;
+  }
+}
+
+void SectorImage::sectorsOf(const BytePiece& piece, const Geometry& geometry,
+                            std::vector<VolumeSector>* sectors) const {
+  if (piece.size == 0) return;
+  const size_t first = static_cast<size_t>(piece.bytes - bytes.data());
+  const size_t last = first + piece.size - 1;
+  const size_t size = static_cast<size_t>(geometry.sectorSize);
+  for (size_t number = first / size; number <= last / size; ++number) {
+    const int32_t sector = static_cast<int32_t>(number);
+    sectors->push_back({geometry.placeOf(sector), sectorLoaded(sector)});
+  }
+}
+
+}  // namespace d88fs

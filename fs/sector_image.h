@@ -1,0 +1,37 @@
+// Every sector of a geometry read from an image into memory, from zeros: what
+// the volumes of most file systems are read from, and what --raw writes.
+#ifndef FS_SECTOR_IMAGE_H_
+#define FS_SECTOR_IMAGE_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "d88/d88_reader.h"
+#include "fs/volume.h"
+
+namespace d88fs {
+
+struct SectorImage {
+  // Logical sector s at byte s x sectorSize.
+  std::vector<uint8_t> bytes;
+  // Per logical sector: whether the image delivered it whole.
+  std::vector<bool> loaded;
+
+  // Reads every sector of `geometry` (sectorCount of them, each a record of
+  // its size code at the place its sector map gives) from the image selected
+  // in `reader`. A sector the image lacks stays zero; one it holds short
+  // keeps the bytes it has, the rest zero; neither counts as loaded.
+  void load(d88::D88Reader& reader, const Geometry& geometry);
+
+  // Appends to *sectors the sectors that `piece`, bytes of this image read
+  // with `geometry`, comes from, in order, and whether each was loaded.
+  void sectorsOf(const BytePiece& piece, const Geometry& geometry,
+                 std::vector<VolumeSector>* sectors) const;
+
+  // Whether sector `sector` (0 to sectorCount - 1) was delivered whole.
+  bool sectorLoaded(int32_t sector) const { return loaded[static_cast<size_t>(sector)]; }
+};
+
+}  // namespace d88fs
+
+#endif  // FS_SECTOR_IMAGE_H_
