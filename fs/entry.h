@@ -28,6 +28,9 @@ struct StoredTime {
   int second = 0;
 };
 
+// The days of `month` (1 to 12) of `year` in the Gregorian calendar.
+int daysInMonth(int year, int month);
+
 struct Entry {
   // The name as the file system forms it from the stored bytes (FAT: the
   // 8.3 name), bytes as stored: Shift_JIS stays Shift_JIS. It names the
@@ -56,9 +59,17 @@ struct Entry {
   int32_t nameColumns = 12;
   // The time the entry stores, where it stores one.
   std::optional<StoredTime> time;
-  // Where the file system finds the entry's bytes (a start cluster); what it
-  // identifies a directory by when walking it.
+  // Where the file system finds the entry's bytes (a start cluster, or the
+  // first record of a boot program); what it identifies a directory by when
+  // walking it.
   uint32_t startCluster = 0;
+  // A boot program, which the machine loads by itself from records, not
+  // through the allocation table.
+  bool bootProgram = false;
+  // The name's bytes are single-byte characters of the disk's machine, not
+  // Shift_JIS: 0x20 to 0x7E ASCII, 0xA1 to 0xDF half-width katakana, the
+  // rest graphic characters that no other system has.
+  bool singleByteName = false;
   // The file system's own fields, for the JSON objects: each a key and its
   // value written as JSON ("12", "true"), in the order they are shown.
   std::vector<std::pair<std::string, std::string>> fields;

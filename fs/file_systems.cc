@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "fs/fat/fat_file_system.h"
+#include "fs/hubasic/hubasic_file_system.h"
 
 namespace d88fs {
 
@@ -31,6 +32,7 @@ constexpr Registration registration() {
 // Every file system, one line each. The order settles equal bids.
 constexpr Registration kRegistered[] = {
     registration<FatFileSystem>(),
+    registration<hubasic::HuBasicFileSystem>(),
     registration<FixedFileSystem>(),
 };
 

@@ -11,6 +11,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/hubasic_disk.h"
 #include "testing/temp_dir.h"
 
 namespace d88fs {
@@ -82,6 +83,15 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
   noSystemTrack.tracks.erase(1);
   Image records256;
   for (int slot = 0; slot < 80; ++slot) records256.tracks[slot] = track(slot, 16, 1, 0x41);
+  d88test::HuBasicDisk hu;
+  hu.addFile(0x01, "GAME", "BIN", Bytes(5000, 0x11));
+  d88test::HuBasicDisk badFat = hu;
+  badFat.setFat(40, 0x95);
+  d88test::HuBasicDisk badName = hu;
+  badName.setEntry(1, d88test::huBasicEntry(0x04, "A\x07", "TXT", 0, 2));
+  d88test::HuBasicDisk bootOnly;
+  bootOnly.setFat(0, 0);
+  bootOnly.writeRecords(0, d88test::huBasicEntry(0x01, "IPL", "Sys", 100, 16));
   Image emptyRecords = d88test::FatVolume().image();
   for (SectorRecord& record : emptyRecords.tracks[1]) record.data.clear();
 
@@ -104,6 +114,10 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
       {"system records without data", build(emptyRecords), "", true},
       {"256-byte records, nothing recognisable", build(records256), "", false},
       {"random bytes", build(randomImage()), "", false},
+      {"a Hu-BASIC disk", build(hu.image()), "hubasic", false},
+      {"a Hu-BASIC boot program alone", build(bootOnly.image()), "hubasic", false},
+      {"a Hu-BASIC FAT byte out of range", build(badFat.image()), "", false},
+      {"a Hu-BASIC name with a control byte", build(badName.image()), "", false},
   };
   const d88test::TempDir dir;
   VolumeBuffers buffers;
@@ -115,13 +129,14 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
     ASSERT_TRUE(reader.open(path.c_str()));
     ASSERT_TRUE(reader.selectImage(0));
     const Detection detection = detect(systems, reader);
-    ASSERT_EQ(detection.bids.size(), 2u);
+    ASSERT_EQ(detection.bids.size(), systems.size());
     const std::string chosen =
         detection.chosen == nullptr || detection.unread ? "" : detection.chosen->name();
     EXPECT_EQ(chosen, c.chosen) << c.what;
     EXPECT_EQ(detection.bid.decisive, c.decisive) << c.what;
     // The fallback bids on everything, and least.
-    EXPECT_EQ(detection.bids[1].score, 1) << c.what;
+    EXPECT_EQ(detection.bids.back().score, 1) << c.what;
+    EXPECT_EQ(systems.back()->name(), std::string("fixed"));
     EXPECT_NE(detection.bid.reason, "") << c.what;
   }
 }
@@ -157,7 +172,7 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   EXPECT_GT(scores[1], 0);
   EXPECT_GT(scores[0], scores[1]);
   EXPECT_EQ(findFileSystem(systems, "hfs"), nullptr);
-  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "fixed"}));
+  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "fixed"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/hubasic_disk.h"
 
 namespace {
 
@@ -136,6 +137,18 @@ int main(int argc, char** argv) {
       other.tracks[slot].push_back(record);
     }
   }
+  // A Hu-BASIC disk cut to its first tracks: a fragmented file, a text of
+  // size 0, a boot program.
+  d88test::HuBasicDisk hu;
+  hu.writeRecords(0, d88test::huBasicEntry(0x01, "IPL", "Sys", 300, 48));
+  hu.addFile(0x01, "GAME", "BIN", Bytes(5000, 0x47));
+  hu.addFile(0x04, "NOTE", "TXT", text("hello\r\x1A"), {0x89, 0x45, 0x07, 0x09, 0x05}, 0);
+  hu.storeFile({4, 2}, Bytes(6000, 0x48));
+  hu.setEntry(2, d88test::huBasicEntry(0x02, "\xB1\x80", "BAS", 6000, 4));
+  Image huImage = hu.image("X1");
+  huImage.tracks.erase(huImage.tracks.find(5), huImage.tracks.end());
+  seed("hubasic.d88", d88test::buildImage(huImage));
+
   seed("other-system.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));
   return 0;

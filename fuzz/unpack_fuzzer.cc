@@ -84,7 +84,7 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
 // bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-4 -f
-// (1 fat, 2 fixed; not with -b).
+// (1 fat, 2 fixed, 3 hubasic; not with -b).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -104,6 +104,7 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   const int fileSystem = (more >> 3) & 3;
   if (!options.bootSector && fileSystem == 1) options.fileSystem = "fat";
   if (!options.bootSector && fileSystem == 2) options.fileSystem = "fixed";
+  if (!options.bootSector && fileSystem == 3) options.fileSystem = "hubasic";
   if (more & 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;

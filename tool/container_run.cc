@@ -189,6 +189,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     return 1;
   }
   const Encoding stored;
+  const Encoding storedFileNames = Encoding::forFileNames();
   const Encoding utf8(&converter);
   const Encoding& shown = options.utf8 ? utf8 : stored;
   TextListing lines(listing, shown);
@@ -207,7 +208,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     return writeRawImages(reader, images, options, container, reporting, listing);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
-      options, container, reporting, convertFileNames ? utf8 : stored, listing);
+      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
   if (!output->start()) return 1;
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
   WalkSelection selection;

@@ -31,6 +31,7 @@ int32_t utf8Width(const std::string& text) {
 }
 
 Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
+  if (entry.singleByteName) return singleByte(entry.name);
   if (converter_ == nullptr || entry.longName.empty()) return show(entry.name);
   Shown shown;
   shown.text = entry.longName;
@@ -39,10 +40,36 @@ Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
 }
 
 Encoding::Shown Encoding::pathOf(const DirectoryEntry& entry) const {
-  if (converter_ == nullptr) return show(entry.path());
+  if (converter_ == nullptr && !entry.singleByteName) return show(entry.path());
   Shown shown = nameOf(entry);
-  shown.text = entry.utf8Directory + shown.text;
-  shown.width += entry.utf8DirectoryWidth;
+  if (converter_ != nullptr) {
+    shown.text = entry.utf8Directory + shown.text;
+    shown.width += entry.utf8DirectoryWidth;
+  } else {
+    shown.text = entry.directory + shown.text;
+    shown.width += static_cast<int32_t>(entry.directory.size());
+  }
+  return shown;
+}
+
+Encoding::Shown Encoding::singleByte(const std::string& stored) const {
+  if (converter_ == nullptr && !fileNames_) return show(stored);
+  Shown shown;
+  for (const char c : stored) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F && !systemRefusesCharacter(c)) {
+      shown.text += c;
+    } else if (byte >= 0xA1 && byte <= 0xDF &&
+               (converter_ == nullptr || converter_->toUtf8(&c, 1, &shown.text))) {
+      if (converter_ == nullptr) shown.text += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", byte);
+      shown.text += escape;
+      shown.width += 2;
+    }
+    shown.width += 1;
+  }
   return shown;
 }
 

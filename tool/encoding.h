@@ -24,6 +24,13 @@ class Encoding {
   // UTF-8 through `converter`, which must be available; it stays owned by
   // the caller and must outlive this.
   explicit Encoding(Cp932Converter* converter) : converter_(converter) {}
+  // The stored bytes as files are created under them: as they are, but for
+  // the names of single-byte character sets (singleByte()).
+  static Encoding forFileNames() {
+    Encoding encoding;
+    encoding.fileNames_ = true;
+    return encoding;
+  }
 
   bool isUtf8() const { return converter_ != nullptr; }
 
@@ -38,15 +45,25 @@ class Encoding {
   // A fixed text of the tool (messages.h), converted like a name.
   std::string text(const char* stored) const { return show(stored).text; }
 
+  // A name of a disk's single-byte character set (d88fs::Entry::
+  // singleByteName), as shown. Stored bytes are shown as they are; in UTF-8
+  // and in the names of files, ASCII stays, half-width katakana (0xA1 to
+  // 0xDF) are converted in UTF-8 and kept as they are otherwise, and every
+  // other byte (graphic characters no host has, control bytes, and those
+  // the system refuses in a name: systemRefusesCharacter) becomes "%XX".
+  Shown singleByte(const std::string& stored) const;
+
   // The entry's own name as shown: in UTF-8 its long name where it has one
   // (as wide on screen as its characters: two columns for East Asian wide
-  // ones), otherwise show(name).
+  // ones), singleByte() for a name of a single-byte character set,
+  // otherwise show(name).
   Shown nameOf(const DirectoryEntry& entry) const;
   // The entry's path (directory and name) as shown.
   Shown pathOf(const DirectoryEntry& entry) const;
 
  private:
   Cp932Converter* converter_ = nullptr;
+  bool fileNames_ = false;
 };
 
 // The characters of Shift_JIS text: a lead byte (0x81 to 0x9F, 0xE0 to 0xFC)

@@ -2,26 +2,13 @@
 
 namespace d88unpack {
 
-namespace {
-
-bool isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-}  // namespace
-
 std::optional<std::time_t> entryTime(const DirectoryEntry& entry) {
   if (!entry.time) return std::nullopt;
   const d88fs::StoredTime& t = *entry.time;
   const int year = t.year;
   const int month = t.month;
   const int day = t.day;
-  if (year < 1900 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
+  if (year < 1900 || month < 1 || month > 12 || day < 1 || day > d88fs::daysInMonth(year, month) ||
       t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
       t.second > 59) {
     return std::nullopt;

@@ -144,6 +144,7 @@ struct FileSystemLabel {
 };
 constexpr FileSystemLabel kFileSystemLabels[] = {
     {"fat", kBootGeometryLabel},
+    {"hubasic", "Hu-BASIC"},
     {"fixed", kFixedGeometryLabel},
 };
 

@@ -58,6 +58,11 @@ std::vector<std::string> patternsAsListed(const std::vector<std::string>& argume
 // space.
 bool systemRefusesName(const std::string& name);
 
+// Whether the system refuses the byte `c` anywhere in a file name: '/' (and
+// a zero byte) everywhere; on Windows also control characters and
+// \ : * ? " < > |.
+bool systemRefusesCharacter(char c);
+
 // Opens the container at `path` for binary reading, without ever blocking
 // (a FIFO with no writer opens at once), and stores the file's identity in
 // *identity. Returns null when the file cannot be opened; otherwise the

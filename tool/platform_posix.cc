@@ -61,6 +61,8 @@ std::vector<std::string> patternsAsListed(const std::vector<std::string>& argume
 
 bool systemRefusesName(const std::string&) { return false; }
 
+bool systemRefusesCharacter(char c) { return c == '/' || c == '\0'; }
+
 std::FILE* openContainer(const char* path, FileIdentity* identity) {
   const int descriptor =
       ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

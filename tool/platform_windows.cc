@@ -115,12 +115,14 @@ std::vector<std::string> patternsAsListed(const std::vector<std::string>& argume
   return patterns;
 }
 
+bool systemRefusesCharacter(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) !=
+                                                     std::string::npos;
+}
+
 bool systemRefusesName(const std::string& name) {
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) !=
-                                                     std::string::npos) {
-      return true;
-    }
+    if (systemRefusesCharacter(c)) return true;
   }
   if (!name.empty() && (name.back() == '.' || name.back() == ' ')) return true;
   std::string base = name.substr(0, name.find('.'));

@@ -1,0 +1,96 @@
+#include "fs/hubasic/hubasic_entry.h"
+
+#include <string>
+
+#include "d88/d88_format.h"
+
+namespace d88fs {
+namespace hubasic {
+
+namespace {
+
+// The value of a BCD byte, or -1 when a nibble is no decimal digit.
+int bcd(uint8_t byte) {
+  const int high = byte >> 4;
+  const int low = byte & 0x0F;
+  return high > 9 || low > 9 ? -1 : high * 10 + low;
+}
+
+// The bytes up to the first zero byte, trailing spaces trimmed.
+std::string trimmed(const uint8_t* bytes, int size) {
+  std::string text;
+  for (int i = 0; i < size && bytes[i] != 0; ++i) text.push_back(static_cast<char>(bytes[i]));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::optional<StoredTime> decodeDate(const uint8_t* date) {
+  const int year = bcd(date[0]);
+  const int month = (date[1] >> 4) <= 9 ? date[1] >> 4 : -1;
+  const int day = bcd(date[2]);
+  const int hour = bcd(date[3]);
+  const int minute = bcd(date[4]);
+  if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+      minute > 59) {
+    return std::nullopt;
+  }
+  StoredTime time;
+  time.year = year >= 80 ? 1900 + year : 2000 + year;
+  if (day > daysInMonth(time.year, month)) return std::nullopt;
+  time.month = month;
+  time.day = day;
+  time.hour = hour;
+  time.minute = minute;
+  return time;
+}
+
+bool hasPrintableName(const uint8_t* entry) {
+  for (int i = kNameOffset; i < kExtensionOffset + kExtensionSize; ++i) {
+    if (entry[i] < 0x20 || entry[i] == 0x7F) return false;
+  }
+  return true;
+}
+
+Entry decodeEntry(const uint8_t* entry, bool boot) {
+  Entry decoded;
+  decoded.stem = trimmed(entry + kNameOffset, kNameSize);
+  decoded.extension = trimmed(entry + kExtensionOffset, kExtensionSize);
+  decoded.name = decoded.stem;
+  if (!decoded.extension.empty()) decoded.name += "." + decoded.extension;
+  decoded.singleByteName = true;
+  decoded.nameColumns = 17;
+  const uint8_t mode = entry[kModeOffset];
+  decoded.attributes = mode;
+  decoded.kind = (mode & kModeDirectory) ? EntryKind::kDirectory : EntryKind::kFile;
+  const struct {
+    uint8_t bit;
+    char letter;
+  } letters[] = {
+      {kModeBinary, 'B'}, {kModeBasic, 'P'},  {kModeAscii, 'T'},    {kModeDirectory, 'D'},
+      {kModeHidden, 'H'}, {kModeVerify, 'W'}, {kModeReadOnly, 'R'},
+  };
+  for (const auto& attribute : letters) {
+    if (!(mode & attribute.bit)) continue;
+    if (!decoded.letters.empty()) decoded.listedLetters += ' ';
+    decoded.letters += attribute.letter;
+    decoded.listedLetters += attribute.letter;
+  }
+  decoded.time = decodeDate(entry + kDateOffset);
+  decoded.size = d88::readLe16(entry + kSizeOffset);
+  decoded.length = decoded.size;
+  decoded.startCluster = d88::readLe16(entry + kStartOffset);
+  decoded.bootProgram = boot;
+  decoded.fields = {
+      {"loadAddress", std::to_string(d88::readLe16(entry + kLoadAddressOffset))},
+      {"execAddress", std::to_string(d88::readLe16(entry + kExecAddressOffset))},
+      {"password", entry[kPasswordOffset] != kNoPassword ? "true" : "false"},
+      {"boot", boot ? "true" : "false"},
+      {"cluster", std::to_string(decoded.startCluster)},
+  };
+  return decoded;
+}
+
+}  // namespace hubasic
+}  // namespace d88fs

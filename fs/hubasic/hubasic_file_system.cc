@@ -1,0 +1,245 @@
+#include "fs/hubasic/hubasic_file_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "d88/d88_format.h"
+#include "fs/hubasic/hubasic_entry.h"
+#include "fs/two_d.h"
+
+namespace d88fs {
+namespace hubasic {
+
+namespace {
+
+constexpr int32_t kClusterSize = kTwoDRecordSize * kTwoDRecordsPerTrack;
+constexpr int32_t kFirstCluster = 2;
+constexpr int32_t kLastCluster = 79;
+// Logical records (from 0) of the FAT, the directory and the boot entry.
+constexpr int32_t kFatRecord = 14;
+constexpr int32_t kDirectoryRecord = 16;
+constexpr int32_t kDirectoryRecords = 16;
+constexpr int32_t kDirectoryEntries = kDirectoryRecords * kTwoDRecordSize / kEntrySize;
+constexpr int32_t kBootRecord = 0;
+// The FAT bytes that end a chain: the last cluster of a file.
+constexpr uint8_t kFirstEndMark = 0x80;
+constexpr uint8_t kLastEndMark = 0x8F;
+constexpr uint8_t kFree = 0x00;
+constexpr uint8_t kTextEnd = 0x1A;
+constexpr char kBootExtension[] = "Sys";
+
+bool isEndMark(uint8_t value) { return value >= kFirstEndMark && value <= kLastEndMark; }
+bool onDisk(uint32_t cluster) { return cluster >= kFirstCluster && cluster <= kLastCluster; }
+
+// Reads logical record `record` (from 0) of the 2D geometry into `bytes`
+// (256 of them); false unless it is delivered whole.
+bool readRecord(d88::D88Reader& reader, int32_t record, uint8_t* bytes) {
+  const SectorPlace place = kTwoDGeometry.placeOf(record);
+  return reader.readSector(place.track, place.track / 2, place.track % 2, place.record,
+                           kTwoDSizeCode, bytes, kTwoDRecordSize) == kTwoDRecordSize;
+}
+
+// The number of records a program of `size` bytes takes.
+int32_t recordsFor(int64_t size) {
+  return static_cast<int32_t>((size + kTwoDRecordSize - 1) / kTwoDRecordSize);
+}
+
+// Whether `entry` (32 bytes, slot 0 record 1) is a boot entry: mode 0x01,
+// extension "Sys", a size of 1 or more.
+bool isBootEntry(const uint8_t* entry) {
+  return entry[kModeOffset] == kModeBinary &&
+         std::memcmp(entry + kExtensionOffset, kBootExtension, kExtensionSize) == 0 &&
+         d88::readLe16(entry + kSizeOffset) > 0;
+}
+
+// Whether the FAT `fat` (256 bytes) is Hu-BASIC's.
+bool isFat(const uint8_t* fat) {
+  if (fat[0] != 0x01 || fat[1] != kLastEndMark) return false;
+  for (int32_t cluster = kFirstCluster; cluster <= kLastCluster; ++cluster) {
+    const uint8_t value = fat[cluster];
+    if (value != kFree && !isEndMark(value) && !onDisk(value)) return false;
+  }
+  return true;
+}
+
+// Whether every cluster the chain from `start` passes is one of the disk's
+// 80 (a file of size 0 may start at cluster 0); a chain that comes back is
+// followed no further.
+bool chainStaysOnDisk(const uint8_t* fat, uint32_t start) {
+  std::array<bool, kLastCluster + 1> seen{};
+  for (uint32_t cluster = start;;) {
+    if (cluster > kLastCluster) return false;
+    if (seen[cluster]) return true;
+    seen[cluster] = true;
+    const uint8_t value = fat[cluster];
+    if (isEndMark(value)) return true;
+    cluster = value;
+  }
+}
+
+}  // namespace
+
+Survey survey(d88::D88Reader& reader) {
+  Survey found;
+  if (!isTwoDImage(reader)) return found;
+  uint8_t boot[kTwoDRecordSize];
+  if (readRecord(reader, kBootRecord, boot) && isBootEntry(boot)) {
+    const int32_t start = d88::readLe16(boot + kStartOffset);
+    const int32_t records = recordsFor(d88::readLe16(boot + kSizeOffset));
+    bool present = start + records <= kTwoDGeometry.sectorCount;
+    uint8_t record[kTwoDRecordSize];
+    for (int32_t k = 0; k < records && present; ++k) present = readRecord(reader, start + k, record);
+    found.boot = present;
+  }
+  uint8_t fat[kTwoDRecordSize];
+  if (!readRecord(reader, kFatRecord, fat) || !isFat(fat)) return found;
+  std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryRecords) * kTwoDRecordSize, 0);
+  for (int32_t k = 0; k < kDirectoryRecords; ++k) {
+    readRecord(reader, kDirectoryRecord + k, directory.data() + k * kTwoDRecordSize);
+  }
+  int32_t entries = 0;
+  for (int32_t index = 0; index < kDirectoryEntries; ++index) {
+    const uint8_t* const entry = directory.data() + index * kEntrySize;
+    if (entry[kModeOffset] == kEndOfDirectory) break;
+    if (entry[kModeOffset] == kDeletedEntry) continue;
+    if (!hasPrintableName(entry) || !chainStaysOnDisk(fat, d88::readLe16(entry + kStartOffset))) {
+      return found;
+    }
+    ++entries;
+  }
+  found.fat = true;
+  found.entries = entries;
+  const uint8_t guard = fat[kLastCluster + 1];
+  found.guards = guard == kLastEndMark || guard == kFree;
+  for (int32_t cluster = kLastCluster + 1; cluster < 128 && found.guards; ++cluster) {
+    found.guards = fat[cluster] == guard;
+  }
+  return found;
+}
+
+Bid HuBasicFileSystem::bid(d88::D88Reader& reader) {
+  const Survey found = survey(reader);
+  Bid bid;
+  if (found.fat) {
+    bid.score = 40 + std::min<int32_t>(found.entries, 20) + (found.guards ? 5 : 0);
+    bid.reason = "Hu-BASIC FAT and directory, " + std::to_string(found.entries) + " entries";
+    if (found.boot) bid.reason += ", a boot program";
+  } else if (found.boot) {
+    bid.score = 10;
+    bid.reason = "boot program only";
+  }
+  return bid;
+}
+
+const Volume* HuBasicFileSystem::load(d88::D88Reader& reader) {
+  const Survey found = survey(reader);
+  if (!found.fat && !found.boot) return nullptr;
+  volume_.load(reader, found);
+  return &volume_;
+}
+
+void HuBasicVolume::load(d88::D88Reader& reader, const Survey& survey) {
+  survey_ = survey;
+  image_.load(reader, kTwoDGeometry);
+}
+
+Geometry HuBasicVolume::geometry() const { return kTwoDGeometry; }
+
+bool HuBasicVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
+  entries->clear();
+  if (directory != nullptr) return true;
+  const uint8_t* const bytes = image_.bytes.data();
+  const auto add = [&](const uint8_t* entry, bool boot) {
+    Entry decoded = decodeEntry(entry, boot);
+    if (decoded.kind == EntryKind::kFile) {
+      FileBytes file;
+      fileBytes(decoded, &file);
+      decoded.length = file.size();
+    }
+    entries->push_back(std::move(decoded));
+  };
+  if (survey_.boot) add(bytes + kBootRecord * kTwoDRecordSize, true);
+  if (!survey_.fat) return true;
+  const uint8_t* const table = bytes + kDirectoryRecord * kTwoDRecordSize;
+  for (int32_t index = 0; index < kDirectoryEntries; ++index) {
+    const uint8_t* const entry = table + index * kEntrySize;
+    if (entry[kModeOffset] == kEndOfDirectory) break;
+    if (entry[kModeOffset] == kDeletedEntry) continue;
+    add(entry, false);
+  }
+  return true;
+}
+
+void HuBasicVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
+  bytes->pieces.clear();
+  bytes->broken = false;
+  const uint8_t* const disk = image_.bytes.data();
+  const int64_t diskSize = static_cast<int64_t>(image_.bytes.size());
+  if (entry.bootProgram) {
+    const int64_t start = static_cast<int64_t>(entry.startCluster) * kTwoDRecordSize;
+    const int64_t available = std::max<int64_t>(diskSize - start, 0);
+    if (available > 0) {
+      bytes->append(disk + start, static_cast<size_t>(std::min(entry.size, available)));
+    }
+    bytes->broken = entry.size > available;
+    return;
+  }
+  const uint8_t* const fat = disk + kFatRecord * kTwoDRecordSize;
+  // A text saved with size 0 runs to its end mark: the whole chain is read.
+  const bool toTextEnd = (entry.attributes & kModeAscii) && entry.size == 0;
+  int64_t needed = toTextEnd ? diskSize : entry.size;
+  std::array<bool, kLastCluster + 1> used{};
+  uint32_t cluster = entry.startCluster;
+  while (needed > 0) {
+    if (!onDisk(cluster) || used[cluster]) {
+      bytes->broken = true;
+      break;
+    }
+    used[cluster] = true;
+    const uint8_t value = fat[cluster];
+    const int64_t records = isEndMark(value) ? (value & 0x0F) + 1 : kTwoDRecordsPerTrack;
+    const int64_t piece = std::min(needed, records * kTwoDRecordSize);
+    bytes->append(disk + static_cast<size_t>(cluster) * kClusterSize, static_cast<size_t>(piece));
+    needed -= piece;
+    if (isEndMark(value)) {
+      bytes->broken = !toTextEnd && needed > 0;
+      break;
+    }
+    cluster = value;
+  }
+  if (!toTextEnd) return;
+  // The text ends before its first 0x1A; where there is one, the chain after
+  // it does not matter.
+  for (size_t k = 0; k < bytes->pieces.size(); ++k) {
+    BytePiece& piece = bytes->pieces[k];
+    const void* const end = std::memchr(piece.bytes, kTextEnd, piece.size);
+    if (end == nullptr) continue;
+    piece.size = static_cast<size_t>(static_cast<const uint8_t*>(end) - piece.bytes);
+    bytes->pieces.resize(k + 1);
+    bytes->broken = false;
+    return;
+  }
+}
+
+void HuBasicVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
+  image_.sectorsOf(piece, kTwoDGeometry, sectors);
+}
+
+std::vector<MissingSystemSector> HuBasicVolume::missingSystemSectors() const {
+  std::vector<MissingSystemSector> missing;
+  if (!survey_.fat) return missing;
+  if (!image_.sectorLoaded(kFatRecord)) {
+    missing.push_back({kTwoDGeometry.placeOf(kFatRecord), true});
+  }
+  for (int32_t k = 0; k < kDirectoryRecords; ++k) {
+    if (!image_.sectorLoaded(kDirectoryRecord + k)) {
+      missing.push_back({kTwoDGeometry.placeOf(kDirectoryRecord + k), false});
+    }
+  }
+  return missing;
+}
+
+}  // namespace hubasic
+}  // namespace d88fs
