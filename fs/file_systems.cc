@@ -4,6 +4,7 @@
 
 #include "fs/fat/fat_file_system.h"
 #include "fs/hubasic/hubasic_file_system.h"
+#include "fs/n88/n88_file_system.h"
 
 namespace d88fs {
 
@@ -33,6 +34,7 @@ constexpr Registration registration() {
 constexpr Registration kRegistered[] = {
     registration<FatFileSystem>(),
     registration<hubasic::HuBasicFileSystem>(),
+    registration<n88::N88FileSystem>(),
     registration<FixedFileSystem>(),
 };
 

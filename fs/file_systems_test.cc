@@ -12,6 +12,7 @@
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/hubasic_disk.h"
+#include "testing/n88_disk.h"
 #include "testing/temp_dir.h"
 
 namespace d88fs {
@@ -92,6 +93,8 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
   d88test::HuBasicDisk bootOnly;
   bootOnly.setFat(0, 0);
   bootOnly.writeRecords(0, d88test::huBasicEntry(0x01, "IPL", "Sys", 100, 16));
+  d88test::N88Disk n88;
+  n88.addFile("PROG", "BAS", 0x80, Bytes({0, 0}));
   Image emptyRecords = d88test::FatVolume().image();
   for (SectorRecord& record : emptyRecords.tracks[1]) record.data.clear();
 
@@ -118,6 +121,7 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
       {"a Hu-BASIC boot program alone", build(bootOnly.image()), "hubasic", false},
       {"a Hu-BASIC FAT byte out of range", build(badFat.image()), "", false},
       {"a Hu-BASIC name with a control byte", build(badName.image()), "", false},
+      {"an N88-BASIC disk", build(n88.image()), "n88", false},
   };
   const d88test::TempDir dir;
   VolumeBuffers buffers;
@@ -172,7 +176,7 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   EXPECT_GT(scores[1], 0);
   EXPECT_GT(scores[0], scores[1]);
   EXPECT_EQ(findFileSystem(systems, "hfs"), nullptr);
-  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "fixed"}));
+  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "n88", "fixed"}));
 }
 
 }  // namespace

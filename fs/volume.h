@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fs/entry.h"
@@ -110,6 +111,14 @@ class Volume {
   // The sectors of the allocation table and the root directory that the
   // load did not deliver, in disk order.
   virtual std::vector<MissingSystemSector> missingSystemSectors() const = 0;
+
+  // The copies of the allocation table that differ from the one read (file
+  // systems that keep several), in disk order; none by default.
+  virtual std::vector<SectorPlace> differingSystemCopies() const { return {}; }
+
+  // What the volume says of the disk as a whole, for -v and the JSON image
+  // object: each a key and a number ("diskAttribute", 0). None by default.
+  virtual std::vector<std::pair<std::string, int64_t>> diskFields() const { return {}; }
 };
 
 }  // namespace d88fs

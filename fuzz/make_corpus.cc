@@ -8,6 +8,7 @@
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/hubasic_disk.h"
+#include "testing/n88_disk.h"
 
 namespace {
 
@@ -148,6 +149,21 @@ int main(int argc, char** argv) {
   Image huImage = hu.image("X1");
   huImage.tracks.erase(huImage.tracks.find(5), huImage.tracks.end());
   seed("hubasic.d88", d88test::buildImage(huImage));
+
+  // An N88-BASIC disk cut to the tracks up to its system track: a program
+  // with stale bytes after its end, a text, FAT copies that differ.
+  d88test::N88Disk n88;
+  n88.addFile("HELLO", "BAS", 0x80,
+              Bytes({0x0C, 0x00, 0x0A, 0x00, 0x91, 0x22, 'h', 0x22, 0x00, 0x00, 0x00, 'x'}));
+  n88.addFile("NOTE", "TXT", 0x00, text("note\x1A"));
+  n88.storeFile({2, 3}, Bytes(3000, 0x4E));
+  n88.setEntry(2, d88test::n88Entry("\xB1\xE0", "", 0x01, 2));
+  n88.setFatCopy(2, 3, 0xC2);
+  Image n88Image = n88.image("PC88");
+  for (int slot = 6; slot < 80; ++slot) {
+    if (slot != 37) n88Image.tracks.erase(slot);
+  }
+  seed("n88.d88", d88test::buildImage(n88Image));
 
   seed("other-system.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));

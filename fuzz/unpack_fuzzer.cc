@@ -83,8 +83,8 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // The options that the last byte of the input names: bits 0-1 the mode (run,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
-// bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-4 -f
-// (1 fat, 2 fixed, 3 hubasic; not with -b).
+// bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-5 -f
+// (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -101,10 +101,8 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   options.json = options.verbose && options.utf8;
   options.bootSector = (more & 1) != 0;
   options.recursive = (more & 2) != 0;
-  const int fileSystem = (more >> 3) & 3;
-  if (!options.bootSector && fileSystem == 1) options.fileSystem = "fat";
-  if (!options.bootSector && fileSystem == 2) options.fileSystem = "fixed";
-  if (!options.bootSector && fileSystem == 3) options.fileSystem = "hubasic";
+  static const char* const kFileSystems[8] = {"", "fat", "fixed", "hubasic", "n88", "", "", ""};
+  if (!options.bootSector) options.fileSystem = kFileSystems[(more >> 3) & 7];
   if (more & 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;

@@ -34,7 +34,7 @@ constexpr char kHelp[] =
     "  -u         names and messages in UTF-8 (converted from Shift_JIS)\n"
     "  -j         one JSON object per entry instead of listing lines\n"
     "  -b         read each volume as its boot sector describes it\n"
-    "  -f FS      read every image with file system FS: fat, fixed\n"
+    "  -f FS      read every image with file system FS: fat, hubasic, n88, fixed\n"
     "  -r         list and extract subdirectories too\n"
     "  -h, --help     show this help\n"
     "  -V, --version  show the version\n"

@@ -37,6 +37,7 @@ ImageReading::Image ImageReading::loaded(d88fs::FileSystem& system, const d88fs:
   const char* const label = fileSystemLabel(shown.name);
   shown.label = label != nullptr ? label : system.name();
   shown.geometry = image.volume->geometry();
+  shown.diskFields = image.volume->diskFields();
   shown.bid = bid;
   shown.bootSectorOption = options_.bootSector;
   shown.shownOnLine = options_.bootSector || forced_ != nullptr || &system != fixed_;

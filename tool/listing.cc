@@ -92,6 +92,13 @@ void TextListing::image(int32_t number, const std::string& storedName, int32_t m
   if (fileSystem.shownOnLine) {
     // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
     media += ", " + encoding_.text(fileSystem.label) + " " + fileSystem.geometry.text();
+    for (const auto& field : fileSystem.diskFields) {
+      char value[32];
+      std::snprintf(value, sizeof value, "0x%02llX", static_cast<unsigned long long>(field.second));
+      const std::string label =
+          field.first == "diskAttribute" ? encoding_.text(kDiskAttributeLabel) : field.first;
+      media += ", " + label + " " + value;
+    }
   }
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
                encoding_.show(storedName).text.c_str(), media.c_str());
@@ -119,6 +126,9 @@ void JsonListing::image(int32_t number, const std::string& storedName, int32_t m
             geometryObject(fileSystem.geometry) + "},\"bid\":" +
             std::to_string(fileSystem.bid.score) +
             ",\"reason\":" + jsonString(fileSystem.bid.reason) + "}";
+  for (const auto& field : fileSystem.diskFields) {
+    object += ",\"" + field.first + "\":" + std::to_string(field.second);
+  }
   std::fputs((object + "}\n").c_str(), stream_);
 }
 

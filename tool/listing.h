@@ -50,6 +50,8 @@ struct ImageFileSystem {
   const char* label = nullptr;  // its label, a text of messages.h
   d88fs::Geometry geometry;
   d88fs::Bid bid;
+  // What the volume says of the disk (d88fs::Volume::diskFields).
+  std::vector<std::pair<std::string, int64_t>> diskFields;
   // The -v line names the file system and its geometry: on every image but
   // those read with the fixed geometry by detection.
   bool shownOnLine = false;

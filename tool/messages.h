@@ -110,6 +110,13 @@ constexpr char kUnknownFileSystem[] =
 constexpr char kUnreadSector[] =
     "%s: \x83\x43\x83\x81\x81\x5B\x83\x57 %d \x83\x67\x83\x89\x83\x62\x83\x4E %d \x83\x8C\x83\x52\x81\x5B\x83\x68 %d \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
 
+// "NAME: image I track T record R does not match the copy read." -t: a copy
+// of the allocation table (NAME is FAT) that differs from the one read.
+constexpr char kCopyDiffers[] =
+    "%s: \x83\x43\x83\x81\x81[\x83W %d \x83g\x83\x89\x83\x62\x83N %d \x83\x8C\x83R\x81[\x83h %d "
+    "\x82\xAA\x93\xC7\x82\xF1\x82\xBE\x8E\xCA\x82\xB5\x82\xC6\x88\xEA\x92v\x82\xB5\x82\xDC\x82\xB9"
+    "\x82\xF1\n";
+
 // "DIR: the directory cannot be created." Follows the directory's path.
 constexpr char kDirectoryFailure[] =
     "%s: \x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
@@ -136,6 +143,10 @@ constexpr char kNoConverterUtf8[] =
 constexpr char kBootGeometryLabel[] = "\x83u\x81[\x83g\x83Z\x83N\x83^";
 constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
 
+// "disk attribute": how the -v line names the disk field diskAttribute
+// (N88-BASIC's ID record).
+constexpr char kDiskAttributeLabel[] = "\x83\x66\x83\x42\x83X\x83N\x91\xAE\x90\xAB";
+
 // Each file system's label, by its -f name; one without a line here is
 // labelled with its name.
 struct FileSystemLabel {
@@ -145,6 +156,7 @@ struct FileSystemLabel {
 constexpr FileSystemLabel kFileSystemLabels[] = {
     {"fat", kBootGeometryLabel},
     {"hubasic", "Hu-BASIC"},
+    {"n88", "N88-BASIC"},
     {"fixed", kFixedGeometryLabel},
 };
 

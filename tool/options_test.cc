@@ -119,7 +119,7 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--raw", "-s", "disk.d88"}, filled(kConflict, "--raw", "-s")},
       {{"--raw", "-r", "disk.d88"}, filled(kConflict, "--raw", "-r")},
       {{"--raw", "-j", "disk.d88"}, filled(kConflict, "--raw", "-j")},
-      {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, hubasic, fixed")},
+      {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, hubasic, n88, fixed")},
       {{"-f"}, filled(kMissingValue, "-f")},
       {{"-ffat", "-f", "fixed", "disk.d88"}, filled(kConflict, "-f fat", "-f fixed")},
       {{"-b", "-f", "fat", "disk.d88"}, filled(kConflict, "-b", "-f fat")},

@@ -13,6 +13,12 @@ void TestOutput::report(const SectorPlace& place, const std::string& name) {
 bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
   image_ = number;
   reported_.clear();
+  for (const SectorPlace& copy : volume.differingSystemCopies()) {
+    std::fprintf(reporting_.messages, reporting_.shown.text(kCopyDiffers).c_str(), "FAT",
+                 static_cast<int>(number), static_cast<int>(copy.track),
+                 static_cast<int>(copy.record));
+    damaged_ = true;
+  }
   for (const d88fs::MissingSystemSector& missing : volume.missingSystemSectors()) {
     report(missing.place, missing.fat ? "FAT" : reporting_.shown.text(kDirectoryLabel));
   }
