@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "file_window.h"
 #include "open_file.h"
@@ -190,6 +191,38 @@ int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
     }
   }
   return done;
+}
+
+int32_t D88Reader::readRecordHeaders(int32_t track, RecordHeader* destination,
+                                     int32_t maxRecords, std::vector<uint8_t>* data) {
+  int64_t position;
+  if (!trackPosition(track, &position)) return 0;
+  std::vector<uint8_t> bytes(UINT16_MAX);
+  int32_t stored = 0;
+  while (stored < maxRecords && stored < kMaxRecordsPerWalk) {
+    uint8_t header[kSectorHeaderSize];
+    if (window_->read(position, header, kSectorHeaderSize) != kSectorHeaderSize) break;
+    RecordHeader& record = destination[stored];
+    record.c = header[kRecordCylinderOffset];
+    record.h = header[kRecordHeadOffset];
+    record.r = header[kRecordRecordOffset];
+    record.n = header[kRecordSizeCodeOffset];
+    record.sectorCount = readLe16(header + kRecordSectorCountOffset);
+    record.density = header[kRecordDensityOffset];
+    record.deleted = header[kRecordDeletedOffset];
+    record.status = header[kRecordStatusOffset];
+    record.dataSize = readLe16(header + kRecordDataSizeOffset);
+    record.dataAvailable = static_cast<int32_t>(
+        window_->read(position + kSectorHeaderSize, bytes.data(), record.dataSize));
+    if (data != nullptr) {
+      data->insert(data->end(), bytes.begin(), bytes.begin() + record.dataAvailable);
+    }
+    const bool stopRecord = stored == record.sectorCount - 1;
+    ++stored;
+    if (stopRecord) break;
+    position += kSectorHeaderSize + record.dataSize;
+  }
+  return stored;
 }
 
 int32_t D88Reader::readIds(int32_t track, uint8_t* destination,

@@ -210,6 +210,43 @@ TEST_F(D88ReaderTest, HeaderFieldsAsStored) {
   EXPECT_EQ(reader_.trackOffset(0), 0);
 }
 
+// Record headers as stored, walked as readIds walks them, with the data the
+// file holds of each.
+TEST_F(D88ReaderTest, RecordHeadersAsStored) {
+  Image image;
+  image.tracks[0] = track(0, 0, 3, 0);
+  image.tracks[0][1].dataSize = 200;  // the next record starts 200 bytes on
+  image.tracks[0][1].data.resize(200, 0x11);
+  image.tracks[0][2].r = 7;
+  Bytes bytes = buildImage(image);
+  const size_t second = kHeaderSize + kSectorHeaderSize + 128;
+  bytes[second + kRecordDensityOffset] = 0x40;
+  bytes[second + kRecordDeletedOffset] = 0x10;
+  bytes[second + kRecordStatusOffset] = 0xB0;
+  bytes.resize(bytes.size() - 28);  // the last record's data cut short
+  openContainer(bytes);
+  ASSERT_TRUE(reader_.selectImage(0));
+  RecordHeader headers[8];
+  ASSERT_EQ(reader_.readRecordHeaders(0, headers, 8), 3);
+  uint8_t ids[4 * 8];
+  ASSERT_EQ(reader_.readIds(0, ids, sizeof ids), 12);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(headers[i].r, ids[4 * i + 2]);
+    EXPECT_EQ(headers[i].sectorCount, 3);
+  }
+  EXPECT_EQ(headers[0].density, 0);
+  EXPECT_EQ(headers[0].dataAvailable, 128);
+  EXPECT_EQ(headers[1].density, 0x40);
+  EXPECT_EQ(headers[1].deleted, 0x10);
+  EXPECT_EQ(headers[1].status, 0xB0);
+  EXPECT_EQ(headers[1].dataSize, 200);
+  EXPECT_EQ(headers[2].r, 7);
+  EXPECT_EQ(headers[2].dataSize, 128);
+  EXPECT_EQ(headers[2].dataAvailable, 100);
+  EXPECT_EQ(reader_.readRecordHeaders(0, headers, 2), 2);
+  EXPECT_EQ(reader_.readRecordHeaders(1, headers, 8), 0);
+}
+
 TEST_F(D88ReaderTest, FailedSelectionLeavesNoCurrentImage) {
   Image image;
   image.name = "DISK";

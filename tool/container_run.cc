@@ -10,11 +10,13 @@
 #include "tool/encoding.h"
 #include "tool/extract.h"
 #include "tool/image_reading.h"
+#include "tool/info_output.h"
 #include "tool/list_output.h"
 #include "tool/listing.h"
 #include "tool/messages.h"
 #include "tool/pipe_output.h"
 #include "tool/raw_image.h"
+#include "tool/run_support.h"
 #include "tool/test_output.h"
 
 namespace d88unpack {
@@ -32,96 +34,11 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting);
     case Mode::kExtract:
-    case Mode::kRaw:  // walks no entries: writeRawImages
+    case Mode::kRaw:   // walks no entries: writeRawImages
+    case Mode::kInfo:  // walks no entries: writeInfo
       break;
   }
   return std::make_unique<ExtractOutput>(options, container, reporting, fileNames);
-}
-
-// Reports the part of each -i item past the last of `imageCount` images;
-// true when there was any.
-bool reportMissingImages(const Options& options, int32_t imageCount,
-                         const Reporting& reporting) {
-  bool missing = false;
-  for (const ImageRange& range : options.images) {
-    if (range.last <= imageCount) continue;
-    const int64_t first = std::max<int64_t>(range.first, imageCount + 1);
-    const std::string numbers = first == range.last
-                                    ? std::to_string(first)
-                                    : std::to_string(first) + "-" + std::to_string(range.last);
-    reporting.withArgument(kNoSuchImage, numbers);
-    missing = true;
-  }
-  return missing;
-}
-
-// The -v line of image `number`, selected in `reader` and read as `image`.
-void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
-               const ImageReading::Image& image, const Reporting& reporting) {
-  if (!options.verbose) return;
-  reporting.listing.image(number, reader.imageName(), reader.mediaType(), image.fileSystem);
-}
-
-// What track slot 0 of the image selected in `reader` holds, in the words of
-// the unread-image message: its records and their sizes.
-std::string firstTrackText(d88::D88Reader& reader, const Reporting& reporting) {
-  std::vector<uint8_t> ids(4 * 65535);
-  const int32_t count = reader.readIds(0, ids.data(), static_cast<int32_t>(ids.size())) / 4;
-  if (count == 0) return reporting.shown.text(kNoRecords);
-  std::vector<int32_t> sizes;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t code = ids[4 * static_cast<size_t>(i) + 3];
-    // Size codes past 7 name no size a disk has; they show as the code.
-    const int32_t size = code <= 7 ? 128 << code : -code;
-    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
-  }
-  std::string sizeText;
-  for (const int32_t size : sizes) {
-    if (!sizeText.empty()) sizeText += "/";
-    sizeText += size > 0 ? std::to_string(size) : "N=" + std::to_string(-size);
-  }
-  const std::string format = reporting.shown.text(kTrackRecords);
-  char text[256];
-  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(count), sizeText.c_str());
-  return text;
-}
-
-// Reports an image that ImageReading did not read; true when it was
-// selected and is so missing from the run.
-bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
-                   ImageReading::Result result, const Reporting& reporting) {
-  switch (result) {
-    case ImageReading::Result::kUnread:
-      std::fprintf(reporting.messages, reporting.shown.text(kUnreadImage).c_str(),
-                   static_cast<int>(number), firstTrackText(reader, reporting).c_str());
-      return true;
-    case ImageReading::Result::kRefused:
-      std::fprintf(reporting.messages, reporting.shown.text(kNotThisFileSystem).c_str(),
-                   static_cast<int>(number), options.fileSystem.c_str());
-      return true;
-    case ImageReading::Result::kRead:
-    case ImageReading::Result::kNotSelected:
-      break;
-  }
-  return false;
-}
-
-// The number of the last image that `options` select, 0 for none.
-int32_t lastSelectedImage(const Options& options, int32_t images) {
-  int32_t last = 0;
-  for (int32_t number = 1; number <= images; ++number) {
-    if (options.selectsImage(number)) last = number;
-  }
-  return last;
-}
-
-// Whether everything printed to `listing` has been written; a listing that
-// could not be (a full disk, a reader that went away) is a failed run,
-// reported here.
-bool listingWritten(std::FILE* listing, const Reporting& reporting) {
-  if (std::fflush(listing) == 0 && !std::ferror(listing)) return true;
-  reporting.text(kWriteFailure);
-  return false;
 }
 
 // --raw: each selected image as NN.img in the output directory, a line for
@@ -140,11 +57,18 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
   const int32_t last = lastSelectedImage(options, count);
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
+    if (image.result == ImageReading::Result::kNotSelected) continue;
     if (image.result != ImageReading::Result::kRead) {
       missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
+    }
+    if (image.result == ImageReading::Result::kRead) {
+      readRawImage(reader, image.fileSystem.geometry, &raw);
+    } else if (image.result == ImageReading::Result::kUnread) {
+      // Written all the same: every record as it is stored.
+      readRecordDump(reader, &raw);
+    } else {
       continue;
     }
-    readRawImage(reader, image.fileSystem.geometry, &raw);
     listImage(options, reader, number, image, reporting);
     char name[16];
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
@@ -206,6 +130,9 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   ImageReading images(reader, volume, options);
   if (options.mode == Mode::kRaw) {
     return writeRawImages(reader, images, options, container, reporting, listing);
+  }
+  if (options.mode == Mode::kInfo) {
+    return writeInfo(reader, images, options, reporting, utf8, listing);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);

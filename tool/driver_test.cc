@@ -539,8 +539,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p|--raw] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] "
-      "[-i LIST] [--] CONTAINER [NAME...]\n" +
+      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] "
+      "[-n] [-i LIST] [--] CONTAINER [NAME...]\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
   const std::string image2 = formatted(kImageLineFormat, 2, "TWO", "2DD");

@@ -53,37 +53,43 @@ ImageReading::Image ImageReading::read(int32_t number) {
     // over.
     if (!selected) return image;
     const d88fs::Bid bootBid = fat_->bid(reader_);
-    if (bootBid.score > 0) {
-      image = loaded(*fat_, bootBid);
-      if (image.result == Result::kRead) return image;
-    }
     fixed_->forget();
     fixed_->pass(reader_);
     const d88fs::Bid fixedBid = fixed_->bid(reader_);
+    const std::vector<std::pair<std::string, d88fs::Bid>> bids = {{fat_->name(), bootBid},
+                                                                   {fixed_->name(), fixedBid}};
+    if (bootBid.score > 0) {
+      image = loaded(*fat_, bootBid);
+      image.bids = bids;
+      if (image.result == Result::kRead) return image;
+    }
     if (fixedBid.findsNothing) {
       image.result = Result::kUnread;
-      return image;
+    } else {
+      image = loaded(*fixed_, fixedBid);
     }
-    return loaded(*fixed_, fixedBid);
+    image.bids = bids;
+    return image;
   }
   for (const auto& system : systems_) system->pass(reader_);
   if (!selected) return image;
   if (forced_ != nullptr) {
     const d88fs::Bid bid = forced_->bid(reader_);
-    if (bid.score <= 0) {
-      image.result = Result::kRefused;
-      return image;
-    }
-    image = loaded(*forced_, bid);
-    if (image.result == Result::kUnread) image.result = Result::kRefused;
+    if (bid.score > 0) image = loaded(*forced_, bid);
+    if (image.result != Result::kRead) image.result = Result::kRefused;
+    image.bids = {{forced_->name(), bid}};
     return image;
   }
   const d88fs::Detection detection = d88fs::detect(systems_, reader_);
   if (detection.chosen == nullptr || detection.unread) {
     image.result = Result::kUnread;
-    return image;
+  } else {
+    image = loaded(*detection.chosen, detection.bid);
   }
-  return loaded(*detection.chosen, detection.bid);
+  for (size_t k = 0; k < systems_.size(); ++k) {
+    image.bids.emplace_back(systems_[k]->name(), detection.bids[k]);
+  }
+  return image;
 }
 
 }  // namespace d88unpack

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "d88/d88_reader.h"
 #include "fs/file_systems.h"
@@ -34,6 +36,10 @@ class ImageReading {
     Result result = Result::kNotSelected;
     const d88fs::Volume* volume = nullptr;  // valid until the next read()
     ImageFileSystem fileSystem;             // with kRead
+    // Every bid made, by file system name, in the order of registration:
+    // all of them by detection, the -f file system's alone, fat's and the
+    // fixed geometry's under -b.
+    std::vector<std::pair<std::string, d88fs::Bid>> bids;
   };
 
   // Selects image `number` (from 1; one that open() found) in the reader and

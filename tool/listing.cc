@@ -5,9 +5,6 @@
 
 namespace d88unpack {
 
-namespace {
-
-// `text`, valid UTF-8, as a JSON string.
 std::string jsonString(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -26,7 +23,7 @@ std::string jsonString(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string hex(const std::string& bytes) {
+std::string hexBytes(const std::string& bytes) {
   std::string text;
   for (const char c : bytes) {
     char pair[4];
@@ -35,6 +32,8 @@ std::string hex(const std::string& bytes) {
   }
   return text;
 }
+
+namespace {
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
@@ -58,13 +57,13 @@ const char* outcomeName(Outcome outcome) {
   return "";
 }
 
+}  // namespace
+
 std::string geometryObject(const d88fs::Geometry& g) {
   return "\"cylinders\":" + std::to_string(g.cylinders) + ",\"heads\":" + std::to_string(g.heads) +
          ",\"sectorsPerTrack\":" + std::to_string(g.sectorsPerTrack) +
          ",\"sectorSize\":" + std::to_string(g.sectorSize);
 }
-
-}  // namespace
 
 std::string mediaTypeName(int32_t mediaType) {
   switch (mediaType) {
@@ -115,7 +114,7 @@ void JsonListing::image(int32_t number, const std::string& storedName, int32_t m
                         const ImageFileSystem& fileSystem) {
   std::string object = "{\"image\":" + std::to_string(number) +
                        ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
-                       ",\"storedImageName\":\"" + hex(storedName) + "\"" + ",\"media\":\"" +
+                       ",\"storedImageName\":\"" + hexBytes(storedName) + "\"" + ",\"media\":\"" +
                        mediaTypeName(mediaType) + "\"";
   if (fileSystem.bootSectorOption) {
     object += ",\"geometry\":{\"from\":\"" +
@@ -149,7 +148,7 @@ void JsonListing::finish(const EntryReport& report) {
   }
   std::string object = "{\"image\":" + std::to_string(image_) +
                        ",\"name\":" + jsonString(utf8_.pathOf(e).text) +
-                       ",\"storedName\":\"" + hex(e.path()) + "\"" +
+                       ",\"storedName\":\"" + hexBytes(e.path()) + "\"" +
                        (e.longName.empty() ? std::string()
                                            : ",\"shortName\":" + jsonString(utf8_.show(e.path()).text)) +
                        ",\"size\":" + std::to_string(e.size) +

@@ -40,6 +40,17 @@ struct EntryReport {
   std::vector<std::pair<int32_t, int32_t>> missingSectors;
 };
 
+// `text`, valid UTF-8, as a JSON string: quotes, backslashes and control
+// characters escaped.
+std::string jsonString(const std::string& text);
+
+// The bytes of `bytes` as upper-case hex digits, two a byte.
+std::string hexBytes(const std::string& bytes);
+
+// The members of a JSON object for `geometry` (without braces):
+// "cylinders", "heads", "sectorsPerTrack", "sectorSize".
+std::string geometryObject(const d88fs::Geometry& geometry);
+
 // The usual name of a D88 media byte ("2D", "2DD", "2HD", "1D", "1DD"), or
 // "0xNN" for any other value.
 std::string mediaTypeName(int32_t mediaType);

@@ -12,8 +12,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p|--raw] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] [-i LIST] "
-    "[--] "
+    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] "
+    "[-i LIST] [--] "
     "CONTAINER [NAME...]\n";
 
 // "The file cannot be opened."
@@ -94,6 +94,13 @@ constexpr char kTrackRecords[] = "%d \x83\x8C\x83R\x81[\x83h, %s \x83o\x83\x43\x
 // "no records".
 constexpr char kNoRecords[] = "\x83\x8C\x83R\x81[\x83h\x82\xC8\x82\xB5";
 
+// "Image N: a disk of SYSTEM, but no file system that can be read (first
+// track: WHAT)." The disk shows a system that is recognised but not read.
+constexpr char kUnreadRecognised[] =
+    "\x83\x43\x83\x81\x81[\x83W %d: %s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC5\x82\xB7\x82\xAA\x81\x41"
+    "\x93\xC7\x82\xDF\x82\xE9\x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80\x82\xAA\x82\xA0\x82\xE8"
+    "\x82\xDC\x82\xB9\x82\xF1 (\x90\xE6\x93\xAA\x83g\x83\x89\x83\x62\x83N: %s)\n";
+
 // "Image N: it cannot be read as NAME." -f NAME on an image that file system
 // does not find on it.
 constexpr char kNotThisFileSystem[] =
@@ -136,6 +143,65 @@ constexpr char kNoConverter[] =
     "CP932 \x82\xA9\x82\xE7 UTF-8 \x82\xD6\x82\xCC\x95\xCF\x8A\xB7\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
 constexpr char kNoConverterUtf8[] =
     "CP932 \xE3\x81\x8B\xE3\x82\x89 UTF-8 \xE3\x81\xB8\xE3\x81\xAE\xE5\xA4\x89\xE6\x8F\x9B\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n";
+
+// "boot program": the name of a disk that holds a boot program alone.
+constexpr char kBootProgramLabel[] = "\x83u\x81[\x83g\x83v\x83\x8D\x83O\x83\x89\x83\x80";
+
+// --info, for each image: "Image NN: NAME"; "write protection: YES/NO,
+// media: MEDIA, size: N"; "file system: NAME (REASON)" or "file system:
+// none (WHAT)"; "bids: ..."; "geometry: C cylinders, H heads, R records per
+// track, S bytes, DENSITY"; with -v "track T: C/H/R/N ..."; and each
+// irregularity as "track T: WHAT" or "track T record R: WHAT".
+constexpr char kInfoImage[] = "\x83\x43\x83\x81\x81[\x83W %02d: %s\n";
+constexpr char kInfoHeader[] =
+    "  \x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~: %s, \x83\x81\x83\x66\x83\x42\x83\x41: %s, "
+    "\x83T\x83\x43\x83Y: %d\n";
+constexpr char kYes[] = "\x82\xA0\x82\xE8";
+constexpr char kNo[] = "\x82\xC8\x82\xB5";
+constexpr char kInfoFileSystem[] =
+    "  \x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80: %s (%s)\n";
+constexpr char kInfoNoFileSystem[] =
+    "  \x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80: \x82\xC8\x82\xB5 (%s)\n";
+// "SYSTEM disk recognised": what kInfoNoFileSystem says of a recognised disk.
+constexpr char kRecognised[] = "%s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF";
+constexpr char kInfoBids[] = "  \x93\xFC\x8E\x44: %s\n";
+constexpr char kInfoGeometry[] =
+    "  \x83W\x83I\x83\x81\x83g\x83\x8A: %d \x83V\x83\x8A\x83\x93\x83_, %d \x83w\x83\x62\x83h, %s "
+    "\x83\x8C\x83R\x81[\x83h/\x83g\x83\x89\x83\x62\x83N, %s \x83o\x83\x43\x83g, %s\n";
+// "double density", "single density".
+constexpr char kDoubleDensity[] = "\x94{\x96\xA7\x93x";
+constexpr char kSingleDensity[] = "\x92P\x96\xA7\x93x";
+constexpr char kInfoTrack[] = "  \x83g\x83\x89\x83\x62\x83N %d: %s\n";
+constexpr char kInfoRecord[] = "  \x83g\x83\x89\x83\x62\x83N %d \x83\x8C\x83R\x81[\x83h %d: %s\n";
+// The irregularities: "the track is absent", "the track holds no records",
+// "the records are out of order", "the ID is a duplicate", "the ID's
+// cylinder C head H differ from the track's", "size code N differs from the
+// data length of L bytes", "a deleted-data mark", "the status is 0xNN",
+// "the data is cut short by the end of the file (HELD / SIZE bytes)", "the
+// sector count N differs from the R records".
+constexpr char kTrackAbsent[] =
+    "\x83g\x83\x89\x83\x62\x83N\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+constexpr char kTrackEmpty[] =
+    "\x83\x8C\x83R\x81[\x83h\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+constexpr char kOutOfOrder[] =
+    "\x83\x8C\x83R\x81[\x83h\x82\xCC\x8F\x87\x8F\x98\x82\xAA\x97\x90\x82\xEA\x82\xC4\x82\xA2\x82\xDC"
+    "\x82\xB7";
+constexpr char kDuplicateId[] = "ID \x82\xAA\x8F\x64\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+constexpr char kForeignId[] =
+    "ID \x82\xCC\x83V\x83\x8A\x83\x93\x83_ %d \x83w\x83\x62\x83h %d \x82\xAA\x83g\x83\x89\x83\x62\x83N"
+    "\x82\xC6\x88\xD9\x82\xC8\x82\xE8\x82\xDC\x82\xB7";
+constexpr char kSizeMismatch[] =
+    "\x83T\x83\x43\x83Y\x83R\x81[\x83h %d \x82\xAA\x83\x66\x81[\x83^\x92\xB7 %d \x83o\x83\x43\x83g\x82\xC6"
+    "\x88\xD9\x82\xC8\x82\xE8\x82\xDC\x82\xB7";
+constexpr char kDeletedMark[] =
+    "\x8D\xED\x8F\x9C\x83\x66\x81[\x83^\x83}\x81[\x83N\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+constexpr char kStatus[] = "\x83X\x83\x65\x81[\x83^\x83X\x82\xAA 0x%02X \x82\xC5\x82\xB7";
+constexpr char kCutShort[] =
+    "\x83\x66\x81[\x83^\x82\xAA\x83t\x83@\x83\x43\x83\x8B\x82\xCC\x8FI\x82\xED\x82\xE8\x82\xC5\x90\xD8"
+    "\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (%d / %d \x83o\x83\x43\x83g)";
+constexpr char kCountMismatch[] =
+    "\x83Z\x83N\x83^\x90\x94 %d \x82\xAA\x83\x8C\x83R\x81[\x83h\x90\x94 %d \x82\xC6\x88\xD9\x82\xC8\x82\xE8"
+    "\x82\xDC\x82\xB7";
 
 // "boot sector" and "fixed": which file system an image was read with, on
 // the -v line: FAT12 as its boot sector describes it, and the fixed

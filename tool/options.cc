@@ -101,7 +101,7 @@ struct Parser {
           break;
         case 'v':
           result.options.verbose = true;
-          restricted.emplace_back(option, kListingModes | bit(Mode::kRaw));
+          restricted.emplace_back(option, kListingModes | bit(Mode::kRaw) | bit(Mode::kInfo));
           break;
         case 'u':
           // Set by asksForUtf8, wherever it stands.
@@ -115,7 +115,7 @@ struct Parser {
           break;
         case 'j':
           result.options.json = true;
-          restricted.emplace_back(option, kListingModes);
+          restricted.emplace_back(option, kListingModes | bit(Mode::kInfo));
           break;
         case 'h':
           help = true;
@@ -184,6 +184,8 @@ struct Parser {
         version = true;
       } else if (argument == "--raw") {
         setMode(Mode::kRaw, argument);
+      } else if (argument == "--info") {
+        setMode(Mode::kInfo, argument);
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
       } else if (!shortOptions(argc, argv, &index)) {
@@ -208,8 +210,9 @@ struct Parser {
       }
     }
     if (operands.empty()) return fail(filled(kNoContainer));
-    // --raw writes whole images: no entry to pick.
-    if (result.options.mode == Mode::kRaw && operands.size() > 1) {
+    // --raw and --info take whole images: no entry to pick.
+    if ((result.options.mode == Mode::kRaw || result.options.mode == Mode::kInfo) &&
+        operands.size() > 1) {
       return fail(filled(kConflict, modeOption, operands[1]));
     }
     result.options.container = operands[0];

@@ -26,6 +26,7 @@ enum class Mode {
   kTest,     // -t: the listing, and every damage found reported
   kPipe,     // -p: the files' bytes on standard output, no listing
   kRaw,      // --raw: each image as a plain sector image NN.img
+  kInfo,     // --info: what each image is and holds, nothing created
 };
 
 // Image numbers first to last (from 1), as one item of -i names them; `text`

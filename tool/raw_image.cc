@@ -1,5 +1,8 @@
 #include "tool/raw_image.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "fs/sector_image.h"
 
 namespace d88unpack {
@@ -11,6 +14,35 @@ void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawIm
   image->missing.clear();
   for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
     if (!sectors.sectorLoaded(sector)) image->missing.push_back(geometry.placeOf(sector));
+  }
+}
+
+void readRecordDump(d88::D88Reader& reader, RawImage* image) {
+  image->bytes.clear();
+  image->missing.clear();
+  std::vector<d88::RecordHeader> headers(65535);
+  std::vector<uint8_t> data;
+  for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
+    data.clear();
+    const int32_t count =
+        reader.readRecordHeaders(slot, headers.data(), static_cast<int32_t>(headers.size()), &data);
+    std::vector<size_t> offsets;
+    size_t offset = 0;
+    std::vector<int32_t> order;
+    for (int32_t k = 0; k < count; ++k) {
+      offsets.push_back(offset);
+      offset += static_cast<size_t>(headers[static_cast<size_t>(k)].dataAvailable);
+      order.push_back(k);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      return headers[static_cast<size_t>(a)].r < headers[static_cast<size_t>(b)].r;
+    });
+    for (const int32_t k : order) {
+      const d88::RecordHeader& record = headers[static_cast<size_t>(k)];
+      const auto from = data.begin() + static_cast<std::ptrdiff_t>(offsets[static_cast<size_t>(k)]);
+      image->bytes.insert(image->bytes.end(), from, from + record.dataAvailable);
+      if (record.dataAvailable < record.dataSize) image->missing.push_back({slot, record.r});
+    }
   }
 }
 

@@ -23,6 +23,13 @@ struct RawImage {
 // has) and is listed as missing.
 void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image);
 
+// Reads every record of every track of the image selected in `reader`, for
+// an image no file system reads: the tracks in slot order, the records of a
+// track sorted by R (records of equal R in the order stored), each as many
+// bytes as it holds. A record whose data the file cuts short is listed as
+// missing.
+void readRecordDump(d88::D88Reader& reader, RawImage* image);
+
 }  // namespace d88unpack
 
 #endif  // TOOL_RAW_IMAGE_H_

@@ -35,6 +35,9 @@ constexpr int32_t kRecordHeadOffset = 1;
 constexpr int32_t kRecordRecordOffset = 2;
 constexpr int32_t kRecordSizeCodeOffset = 3;
 constexpr int32_t kRecordSectorCountOffset = 4;
+constexpr int32_t kRecordDensityOffset = 6;
+constexpr int32_t kRecordDeletedOffset = 7;
+constexpr int32_t kRecordStatusOffset = 8;
 constexpr int32_t kRecordDataSizeOffset = 14;
 
 // The unsigned value of two bytes, least significant first.

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "d88/d88_format.h"
 
@@ -35,6 +36,19 @@ namespace d88 {
 
 class FileWindow;
 class RecordIndex;
+
+// The header of one sector record, as stored, and how much of its data the
+// file holds.
+struct RecordHeader {
+  uint8_t c = 0, h = 0, r = 0, n = 0;  // its ID
+  uint16_t sectorCount = 0;  // the records of its track, as it says
+  uint8_t density = 0;       // 0x00 double density, 0x40 single
+  uint8_t deleted = 0;       // 0x10: a deleted-data mark
+  uint8_t status = 0;        // the controller's status when imaged; 0 when read cleanly
+  uint16_t dataSize = 0;     // the data bytes that follow, as it says
+  // The data bytes the file holds: dataSize, or fewer where the file ends.
+  int32_t dataAvailable = 0;
+};
 
 class D88Reader {
  public:
@@ -153,6 +167,16 @@ class D88Reader {
   // 65,535 records; unlike readSector() a sector count of 0 does not stop it.
   // Returns 0 under the same track conditions as readSector().
   int32_t readIds(int32_t track, uint8_t* destination, int32_t length);
+
+  // Stores the headers of the sector records of track slot `track`, in track
+  // order, as readIds() walks them (the same records, the same end), at most
+  // `maxRecords` of them, and returns how many were stored. Returns 0 under
+  // the same track conditions as readSector(). Reads each record's data to
+  // learn how much of it the file holds, so it costs what reading the track
+  // costs; with `data`, appends there the data bytes the file holds of each
+  // record stored, one after the other (dataAvailable bytes each).
+  int32_t readRecordHeaders(int32_t track, RecordHeader* destination, int32_t maxRecords,
+                            std::vector<uint8_t>* data = nullptr);
 
  private:
   // Drops the current image: no track table, size, media type or name.

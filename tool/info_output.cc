@@ -1,0 +1,264 @@
+#include "tool/info_output.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fs/recognition.h"
+#include "tool/image_survey.h"
+#include "tool/listing.h"
+#include "tool/messages.h"
+#include "tool/run_support.h"
+
+namespace d88unpack {
+
+namespace {
+
+std::string joined(const std::vector<int32_t>& values, const char* separator) {
+  std::string text;
+  for (const int32_t value : values) {
+    if (!text.empty()) text += separator;
+    text += std::to_string(value);
+  }
+  return text;
+}
+
+// `format` (a text of messages.h), shown by `shown`, filled with `args`.
+template <typename... Args>
+std::string filled(const Encoding& shown, const char* format, Args... args) {
+  const std::string text = shown.text(format);
+  const int size = std::snprintf(nullptr, 0, text.c_str(), args...);
+  std::string line(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(&line[0], line.size(), text.c_str(), args...);
+  line.pop_back();
+  return line;
+}
+
+std::string irregularityText(const Irregularity& i, const Encoding& shown) {
+  switch (i.kind) {
+    case Irregularity::Kind::kTrackAbsent:
+      return shown.text(kTrackAbsent);
+    case Irregularity::Kind::kTrackEmpty:
+      return shown.text(kTrackEmpty);
+    case Irregularity::Kind::kOutOfOrder:
+      return shown.text(kOutOfOrder);
+    case Irregularity::Kind::kDuplicateId:
+      return shown.text(kDuplicateId);
+    case Irregularity::Kind::kForeignId:
+      return filled(shown, kForeignId, i.first, i.second);
+    case Irregularity::Kind::kSizeMismatch:
+      return filled(shown, kSizeMismatch, i.first, i.second);
+    case Irregularity::Kind::kDeletedMark:
+      return shown.text(kDeletedMark);
+    case Irregularity::Kind::kStatus:
+      return filled(shown, kStatus, i.first);
+    case Irregularity::Kind::kCutShort:
+      return filled(shown, kCutShort, i.first, i.second);
+    case Irregularity::Kind::kCountMismatch:
+      return filled(shown, kCountMismatch, i.first, i.second);
+  }
+  return "";
+}
+
+// The JSON members an irregularity adds to its kind.
+std::string irregularityObject(const Irregularity& i) {
+  std::string object = "{\"track\":" + std::to_string(i.track) + ",\"record\":" +
+                       (i.record < 0 ? std::string("null") : std::to_string(i.record)) +
+                       ",\"kind\":";
+  const auto pair = [&](const char* kind, const char* first, const char* second) {
+    return object + "\"" + kind + "\",\"" + first + "\":" + std::to_string(i.first) + ",\"" +
+           second + "\":" + std::to_string(i.second) + "}";
+  };
+  switch (i.kind) {
+    case Irregularity::Kind::kTrackAbsent:
+      return object + "\"trackAbsent\"}";
+    case Irregularity::Kind::kTrackEmpty:
+      return object + "\"trackEmpty\"}";
+    case Irregularity::Kind::kOutOfOrder:
+      return object + "\"outOfOrder\"}";
+    case Irregularity::Kind::kDuplicateId:
+      return object + "\"duplicateId\"}";
+    case Irregularity::Kind::kForeignId:
+      return pair("foreignId", "cylinder", "head");
+    case Irregularity::Kind::kSizeMismatch:
+      return pair("sizeMismatch", "sizeCode", "dataSize");
+    case Irregularity::Kind::kDeletedMark:
+      return object + "\"deletedMark\"}";
+    case Irregularity::Kind::kStatus:
+      return object + "\"status\",\"status\":" + std::to_string(i.first) + "}";
+    case Irregularity::Kind::kCutShort:
+      return pair("cutShort", "held", "dataSize");
+    case Irregularity::Kind::kCountMismatch:
+      return pair("countMismatch", "sectorCount", "records");
+  }
+  return object + "null}";
+}
+
+std::string recordIds(const TrackSurvey& track) {
+  std::string text;
+  for (const d88::RecordHeader& r : track.records) {
+    if (!text.empty()) text += " ";
+    text += std::to_string(r.c) + "/" + std::to_string(r.h) + "/" + std::to_string(r.r) + "/" +
+            std::to_string(r.n);
+  }
+  return text;
+}
+
+// What the image shows where no file system reads it.
+std::string unreadText(d88::D88Reader& reader, const Encoding& shown) {
+  const std::string system = d88fs::recognisedSystem(reader);
+  const std::string track = firstTrackText(reader, shown);
+  if (system.empty()) return track;
+  return filled(shown, kRecognised, recognisedLabel(system, shown).c_str()) + ", " + track;
+}
+
+void printText(d88::D88Reader& reader, int32_t number, const ImageReading::Image& image,
+               const ImageSurvey& survey, const Options& options, const Encoding& shown,
+               std::FILE* listing) {
+  std::fputs(filled(shown, kInfoImage, static_cast<int>(number),
+                    shown.show(reader.imageName()).text.c_str())
+                 .c_str(),
+             listing);
+  std::fputs(filled(shown, kInfoHeader, shown.text(reader.writeProtect() != 0 ? kYes : kNo).c_str(),
+                    mediaTypeName(reader.mediaType()).c_str(), static_cast<int>(reader.imageSize()))
+                 .c_str(),
+             listing);
+  if (image.result == ImageReading::Result::kRead) {
+    std::fputs(filled(shown, kInfoFileSystem, image.fileSystem.name.c_str(),
+                      image.fileSystem.bid.reason.c_str())
+                   .c_str(),
+               listing);
+  } else {
+    std::fputs(filled(shown, kInfoNoFileSystem, unreadText(reader, shown).c_str()).c_str(),
+               listing);
+  }
+  std::string bids;
+  for (const auto& bid : image.bids) {
+    if (!bids.empty()) bids += ", ";
+    bids += bid.first + " " + std::to_string(bid.second.score);
+  }
+  std::fputs(filled(shown, kInfoBids, bids.c_str()).c_str(), listing);
+  std::string densities;
+  if (survey.doubleDensity) densities = shown.text(kDoubleDensity);
+  if (survey.singleDensity) {
+    densities += (densities.empty() ? "" : "/") + shown.text(kSingleDensity);
+  }
+  std::fputs(filled(shown, kInfoGeometry, static_cast<int>(survey.cylinders),
+                    static_cast<int>(survey.heads), joined(survey.recordsPerTrack, "/").c_str(),
+                    joined(survey.recordSizes, "/").c_str(), densities.c_str())
+                 .c_str(),
+             listing);
+  if (options.verbose) {
+    for (const TrackSurvey& track : survey.tracks) {
+      if (!track.records.empty()) {
+        std::fputs(filled(shown, kInfoTrack, static_cast<int>(track.slot),
+                          recordIds(track).c_str())
+                       .c_str(),
+                   listing);
+      }
+    }
+  }
+  for (const Irregularity& i : survey.irregularities) {
+    const std::string what = irregularityText(i, shown);
+    std::fputs((i.record < 0 ? filled(shown, kInfoTrack, static_cast<int>(i.track), what.c_str())
+                             : filled(shown, kInfoRecord, static_cast<int>(i.track),
+                                      static_cast<int>(i.record), what.c_str()))
+                   .c_str(),
+               listing);
+  }
+}
+
+void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image& image,
+               const ImageSurvey& survey, const Options& options, const Encoding& utf8,
+               std::FILE* listing) {
+  const std::string name = reader.imageName();
+  std::string object = "{\"image\":" + std::to_string(number) +
+                       ",\"imageName\":" + jsonString(utf8.show(name).text) +
+                       ",\"storedImageName\":\"" + hexBytes(name) + "\"" +
+                       ",\"writeProtect\":" + std::to_string(reader.writeProtect()) +
+                       ",\"media\":\"" + mediaTypeName(reader.mediaType()) + "\"" +
+                       ",\"mediaByte\":" + std::to_string(reader.mediaType()) +
+                       ",\"size\":" + std::to_string(reader.imageSize()) + ",\"fileSystem\":";
+  const bool read = image.result == ImageReading::Result::kRead;
+  if (read) {
+    const ImageFileSystem& fs = image.fileSystem;
+    object += "{\"name\":" + jsonString(fs.name) + ",\"geometry\":{" +
+              geometryObject(fs.geometry) + "},\"bid\":" + std::to_string(fs.bid.score) +
+              ",\"reason\":" + jsonString(fs.bid.reason) + "}";
+  } else {
+    object += "null";
+  }
+  object += ",\"bids\":{";
+  for (size_t k = 0; k < image.bids.size(); ++k) {
+    object += (k > 0 ? ",\"" : "\"") + image.bids[k].first +
+              "\":" + std::to_string(image.bids[k].second.score);
+  }
+  const std::string system = read ? "" : d88fs::recognisedSystem(reader);
+  object += "},\"recognised\":" + (system.empty() ? std::string("null") : jsonString(system));
+  const std::vector<d88::RecordHeader> none;
+  const std::vector<d88::RecordHeader>& first =
+      survey.tracks.empty() ? none : survey.tracks[0].records;
+  std::vector<int32_t> firstSizes;
+  for (const d88::RecordHeader& r : first) {
+    const int32_t size = r.n <= 7 ? 128 << r.n : 0;
+    if (std::find(firstSizes.begin(), firstSizes.end(), size) == firstSizes.end()) {
+      firstSizes.push_back(size);
+    }
+  }
+  object += ",\"firstTrack\":{\"records\":" + std::to_string(first.size()) +
+            ",\"recordSizes\":[" + joined(firstSizes, ",") + "]}";
+  object += ",\"geometry\":{\"cylinders\":" + std::to_string(survey.cylinders) +
+            ",\"heads\":" + std::to_string(survey.heads) + ",\"recordsPerTrack\":[" +
+            joined(survey.recordsPerTrack, ",") + "],\"recordSizes\":[" +
+            joined(survey.recordSizes, ",") + "],\"densities\":[";
+  if (survey.doubleDensity) object += "\"double\"";
+  if (survey.singleDensity) object += survey.doubleDensity ? ",\"single\"" : "\"single\"";
+  object += "]},\"irregularities\":[";
+  for (size_t k = 0; k < survey.irregularities.size(); ++k) {
+    object += (k > 0 ? "," : "") + irregularityObject(survey.irregularities[k]);
+  }
+  object += "]";
+  if (options.verbose) {
+    object += ",\"tracks\":[";
+    bool any = false;
+    for (const TrackSurvey& track : survey.tracks) {
+      if (track.records.empty()) continue;
+      object += std::string(any ? "," : "") + "{\"track\":" + std::to_string(track.slot) +
+                ",\"records\":[";
+      for (size_t k = 0; k < track.records.size(); ++k) {
+        const d88::RecordHeader& r = track.records[k];
+        object += (k > 0 ? ",[" : "[") + std::to_string(r.c) + "," + std::to_string(r.h) + "," +
+                  std::to_string(r.r) + "," + std::to_string(r.n) + "]";
+      }
+      object += "]}";
+      any = true;
+    }
+    object += "]";
+  }
+  std::fputs((object + "}\n").c_str(), listing);
+}
+
+}  // namespace
+
+int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& options,
+              const Reporting& reporting, const Encoding& utf8, std::FILE* listing) {
+  bool unread = false;
+  const int32_t count = reader.imageCount();
+  const int32_t last = lastSelectedImage(options, count);
+  for (int32_t number = 1; number <= last; ++number) {
+    const ImageReading::Image image = images.read(number);
+    if (image.result == ImageReading::Result::kNotSelected) continue;
+    unread = unread || image.result != ImageReading::Result::kRead;
+    const ImageSurvey survey = surveyImage(reader);
+    if (options.json) {
+      printJson(reader, number, image, survey, options, utf8, listing);
+    } else {
+      printText(reader, number, image, survey, options, reporting.shown, listing);
+    }
+  }
+  const bool missing = reportMissingImages(options, count, reporting);
+  if (!listingWritten(listing, reporting)) return 1;
+  return unread || missing ? 2 : 0;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,110 @@
+#include "tool/run_support.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fs/recognition.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+std::string recognisedLabel(const std::string& system, const Encoding& shown) {
+  return system == "boot program" ? shown.text(kBootProgramLabel) : system;
+}
+
+// Reports the part of each -i item past the last of `imageCount` images;
+// true when there was any.
+bool reportMissingImages(const Options& options, int32_t imageCount,
+                         const Reporting& reporting) {
+  bool missing = false;
+  for (const ImageRange& range : options.images) {
+    if (range.last <= imageCount) continue;
+    const int64_t first = std::max<int64_t>(range.first, imageCount + 1);
+    const std::string numbers = first == range.last
+                                    ? std::to_string(first)
+                                    : std::to_string(first) + "-" + std::to_string(range.last);
+    reporting.withArgument(kNoSuchImage, numbers);
+    missing = true;
+  }
+  return missing;
+}
+
+// The -v line of image `number`, selected in `reader` and read as `image`.
+void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
+               const ImageReading::Image& image, const Reporting& reporting) {
+  if (!options.verbose) return;
+  reporting.listing.image(number, reader.imageName(), reader.mediaType(), image.fileSystem);
+}
+
+// What track slot 0 of the image selected in `reader` holds, in the words of
+// the unread-image message: its records and their sizes.
+std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown) {
+  std::vector<uint8_t> ids(4 * 65535);
+  const int32_t count = reader.readIds(0, ids.data(), static_cast<int32_t>(ids.size())) / 4;
+  if (count == 0) return shown.text(kNoRecords);
+  std::vector<int32_t> sizes;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t code = ids[4 * static_cast<size_t>(i) + 3];
+    // Size codes past 7 name no size a disk has; they show as the code.
+    const int32_t size = code <= 7 ? 128 << code : -code;
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+  }
+  std::string sizeText;
+  for (const int32_t size : sizes) {
+    if (!sizeText.empty()) sizeText += "/";
+    sizeText += size > 0 ? std::to_string(size) : "N=" + std::to_string(-size);
+  }
+  const std::string format = shown.text(kTrackRecords);
+  char text[256];
+  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(count), sizeText.c_str());
+  return text;
+}
+
+// Reports an image that ImageReading did not read; true when it was
+// selected and is so missing from the run.
+bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
+                   ImageReading::Result result, const Reporting& reporting) {
+  switch (result) {
+    case ImageReading::Result::kUnread: {
+      const std::string system = d88fs::recognisedSystem(reader);
+      const std::string track = firstTrackText(reader, reporting.shown);
+      if (system.empty()) {
+        std::fprintf(reporting.messages, reporting.shown.text(kUnreadImage).c_str(),
+                     static_cast<int>(number), track.c_str());
+      } else {
+        std::fprintf(reporting.messages, reporting.shown.text(kUnreadRecognised).c_str(),
+                     static_cast<int>(number), recognisedLabel(system, reporting.shown).c_str(),
+                     track.c_str());
+      }
+      return true;
+    }
+    case ImageReading::Result::kRefused:
+      std::fprintf(reporting.messages, reporting.shown.text(kNotThisFileSystem).c_str(),
+                   static_cast<int>(number), options.fileSystem.c_str());
+      return true;
+    case ImageReading::Result::kRead:
+    case ImageReading::Result::kNotSelected:
+      break;
+  }
+  return false;
+}
+
+// The number of the last image that `options` select, 0 for none.
+int32_t lastSelectedImage(const Options& options, int32_t images) {
+  int32_t last = 0;
+  for (int32_t number = 1; number <= images; ++number) {
+    if (options.selectsImage(number)) last = number;
+  }
+  return last;
+}
+
+// Whether everything printed to `listing` has been written; a listing that
+// could not be (a full disk, a reader that went away) is a failed run,
+// reported here.
+bool listingWritten(std::FILE* listing, const Reporting& reporting) {
+  if (std::fflush(listing) == 0 && !std::ferror(listing)) return true;
+  reporting.text(kWriteFailure);
+  return false;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,49 @@
+// What the ways of a run share: the images it reads, what it reports of
+// those it cannot read, and the end of its listing.
+#ifndef TOOL_RUN_SUPPORT_H_
+#define TOOL_RUN_SUPPORT_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "d88/d88_reader.h"
+#include "tool/entry_output.h"
+#include "tool/image_reading.h"
+#include "tool/options.h"
+
+namespace d88unpack {
+
+// Reports the part of each -i item past the last of `imageCount` images;
+// true when there was any.
+bool reportMissingImages(const Options& options, int32_t imageCount, const Reporting& reporting);
+
+// The -v line of image `number`, selected in `reader` and read as `image`.
+void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
+               const ImageReading::Image& image, const Reporting& reporting);
+
+// What track slot 0 of the image selected in `reader` holds, as `shown`
+// shows it: its records and their sizes (kTrackRecords), or kNoRecords.
+std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown);
+
+// The name the messages give a recognised system (d88fs::recognisedSystem),
+// as `shown` shows it.
+std::string recognisedLabel(const std::string& system, const Encoding& shown);
+
+// Reports an image that ImageReading did not read: no file system reads it
+// (with what the disk shows), or the -f file system does not. True when it
+// was selected and is so missing from the run.
+bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
+                   ImageReading::Result result, const Reporting& reporting);
+
+// The number of the last image that `options` select, 0 for none.
+int32_t lastSelectedImage(const Options& options, int32_t images);
+
+// Whether everything printed to `listing` has been written; a listing that
+// could not be (a full disk, a reader that went away) is a failed run,
+// reported here.
+bool listingWritten(std::FILE* listing, const Reporting& reporting);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_RUN_SUPPORT_H_
