@@ -84,7 +84,8 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // -l, -t, -p), 2 -s and 3 -n (with the run), 4 some images, 5 some names,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
 // bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-5 -f
-// (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b).
+// (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b), 6 --info in place of the
+// mode (before --raw).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -103,7 +104,13 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   options.recursive = (more & 2) != 0;
   static const char* const kFileSystems[8] = {"", "fat", "fixed", "hubasic", "n88", "", "", ""};
   if (!options.bootSector) options.fileSystem = kFileSystems[(more >> 3) & 7];
-  if (more & 4) {
+  if (more & 64) {
+    options.mode = d88unpack::Mode::kInfo;
+    options.split = false;
+    options.noReplace = false;
+    options.recursive = false;
+    options.names.clear();
+  } else if (more & 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;
     options.recursive = false;

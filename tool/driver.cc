@@ -26,6 +26,7 @@ constexpr char kHelp[] =
     "  -t         test: list, read every file as a run would, report damage\n"
     "  -p         write the files' bytes to standard output; no listing\n"
     "  --raw      write each image as a plain sector image NN.img\n"
+    "  --info     say what each image is: header, file system, geometry, damage\n"
     "  -d DIR     create files in DIR (made with its parents if missing)\n"
     "  -s         put image NN's files in the subdirectory NN (01, 02, ...)\n"
     "  -n         never replace what exists at an output name\n"
@@ -40,13 +41,11 @@ constexpr char kHelp[] =
     "  -V, --version  show the version\n"
     "  --         end of options\n"
     "\n"
-    "NAMEs select entries by their 8.3 name, with * and ? as wildcards, in any\n"
-    "letter case; with -r they match whole paths. -s goes with the run only,\n"
-    "-d and -n with the run and --raw; -v and -j not with -p; -r and NAMEs\n"
-    "not with --raw; -j not with --raw; -b not with -f.\n"
-    "Exit status: 0 done, 1 usage, open or write failure or no D88 file, 2\n"
-    "something asked for was not there, an image no file system reads, or -t\n"
-    "found damage.\n";
+    "NAMEs select entries by their 8.3 name (* and ? wildcards, any letter case;\n"
+    "with -r whole paths). -s goes with the run only, -d and -n with the run and\n"
+    "--raw, -v and -j not with -p, -j not with --raw, -r and NAMEs with neither\n"
+    "--raw nor --info, -b not with -f.\n"    "Exit status: 0 done; 1 usage, open or write failure, or no D88 file; 2 asked\n"
+    "for and not there, read by no file system, or damage found by -t.\n";
 
 }  // namespace
 

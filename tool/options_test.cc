@@ -48,6 +48,8 @@ TEST(OptionsTest, ParsesWhatIsGiven) {
        true, true, 1},
       {{"--", "-disk.d88", "-l"}, Mode::kExtract, "-disk.d88", {"-l"}, "", false, false, false,
        0},
+      {{"--info", "-vju", "-ffat", "-i1", "disk.d88"}, Mode::kInfo, "disk.d88", {}, "", false,
+       false, true, 1},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse(c.arguments);
@@ -119,6 +121,12 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--raw", "-s", "disk.d88"}, filled(kConflict, "--raw", "-s")},
       {{"--raw", "-r", "disk.d88"}, filled(kConflict, "--raw", "-r")},
       {{"--raw", "-j", "disk.d88"}, filled(kConflict, "--raw", "-j")},
+      {{"--info", "disk.d88", "A.TXT"}, filled(kConflict, "--info", "A.TXT")},
+      {{"--info", "-r", "disk.d88"}, filled(kConflict, "--info", "-r")},
+      {{"--info", "-d", "out", "disk.d88"}, filled(kConflict, "--info", "-d")},
+      {{"--info", "-s", "disk.d88"}, filled(kConflict, "--info", "-s")},
+      {{"--info", "-n", "disk.d88"}, filled(kConflict, "--info", "-n")},
+      {{"--info", "-l", "disk.d88"}, filled(kConflict, "--info", "-l")},
       {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, hubasic, n88, fixed")},
       {{"-f"}, filled(kMissingValue, "-f")},
       {{"-ffat", "-f", "fixed", "disk.d88"}, filled(kConflict, "-f fat", "-f fixed")},

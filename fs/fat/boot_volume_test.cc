@@ -244,6 +244,12 @@ TEST(BootVolumeTest, CommonFormatsAgreeWithMtools) {
     EXPECT_EQ(rawRun.status, 0) << f.what << "\n" << rawRun.err;
     EXPECT_EQ(rawRun.out, "01.img " + std::to_string(raw->size()) + "\n") << f.what;
     EXPECT_EQ(d88test::readFile((rawOut / "01.img").string()), raw) << f.what;
+    // Without -b too: the image is read through its boot sector all the same.
+    const fs::path detectedRaw = dir.path() / "detected-raw";
+    const d88test::ToolRun plainRaw = d88test::runTool(
+        {"d88unpack", "--raw", "-d", detectedRaw.string(), container}, dir.path().string());
+    EXPECT_EQ(plainRaw.status, 0) << f.what << "\n" << plainRaw.err;
+    EXPECT_EQ(d88test::readFile((detectedRaw / "01.img").string()), raw) << f.what;
   }
 }
 
