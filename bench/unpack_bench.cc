@@ -358,6 +358,25 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %9.2f ms\n", "an empty process (true)", empty.seconds * 1000);
   }
 
+  // Detection lets every file system bid on every image; -f fixed reads each
+  // with the fixed geometry and no bidding. The same containers, in turns.
+  std::printf("What detection costs: the plain run against -f fixed, in memory; median of %d "
+              "runs (one disk), %d (many)\n", 20 * runs, runs);
+  {
+    const std::string one = (memoryRoot / "one.d88").string();
+    const std::vector<Measure> oneDisk =
+        medianRuns({{options.tool, one}, {options.tool, "-f", "fixed", one}}, memoryRoot,
+                   20 * runs);
+    row("one disk, detection", oneDisk[0].seconds * 1000, "ms", oneDisk[1].seconds * 1000,
+        "-f fixed", 1.05, true);
+    const std::string benign = (memoryRoot / "benign.d88").string();
+    const std::vector<Measure> manyDisks =
+        medianRuns({{options.tool, benign}, {options.tool, "-f", "fixed", benign}}, memoryRoot,
+                   runs);
+    row("many disks, detection", manyDisks[0].seconds * 1000, "ms",
+        manyDisks[1].seconds * 1000, "-f fixed", 1.05, true);
+  }
+
   std::printf("Any shape: crafted containers in memory, %dx the benign size; median of %d runs\n",
               options.scale, runs);
   const char* const shapes[] = {

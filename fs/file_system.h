@@ -16,6 +16,12 @@
 
 namespace d88fs {
 
+// The IDs of a track that a bid looks at, at most: more than a track of any
+// real format holds, far fewer than the 65,535 a crafted track may, whose
+// walk would cost every bid on every image. A track that fills them is a
+// disk of no format that bids on it.
+constexpr int32_t kMostIdsLookedAt = 256;
+
 struct Bid {
   // 0: not this file system; otherwise higher for more of it checked.
   int32_t score = 0;

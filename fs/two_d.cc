@@ -1,6 +1,6 @@
 #include "fs/two_d.h"
 
-#include <vector>
+#include "fs/file_system.h"
 
 namespace d88fs {
 
@@ -12,14 +12,14 @@ constexpr int32_t kTwoDSlots = 80;
 }  // namespace
 
 bool isTwoDImage(d88::D88Reader& reader) {
-  // Room for the IDs of any track the reader walks.
-  std::vector<uint8_t> ids(4 * 65535);
-  const int32_t count = reader.readIds(0, ids.data(), static_cast<int32_t>(ids.size())) / 4;
+  uint8_t ids[4 * kMostIdsLookedAt];
+  const int32_t count = reader.readIds(0, ids, sizeof ids) / 4;
+  if (count == kMostIdsLookedAt) return false;
   bool present[kTwoDRecordsPerTrack + 1] = {};
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t record = ids[4 * static_cast<size_t>(i) + 2];
+    const uint8_t record = ids[4 * i + 2];
     if (record > kTwoDRecordsPerTrack) return false;
-    if (ids[4 * static_cast<size_t>(i) + 3] == kTwoDSizeCode) present[record] = true;
+    if (ids[4 * i + 3] == kTwoDSizeCode) present[record] = true;
   }
   for (int32_t record = 1; record <= kTwoDRecordsPerTrack; ++record) {
     if (!present[record]) return false;

@@ -161,7 +161,7 @@ TEST_F(ImageReadingTest, SkipsWhatNoFileSystemReadsAndCarriesOverAcrossIt) {
       d88test::buildContainer({first.image(), records256(), third, d88test::Image()});
   const std::string line = "FIRST.TXT           5 1980/00/00 00:00:00 A    \n";
   const std::string reports =
-      formatted(kUnreadImage, 2, formatted(kTrackRecords, 16, "256").c_str()) +
+      formatted(kUnreadImage, 2, formatted(kTrackRecords, "16", "256").c_str()) +
       formatted(kUnreadImage, 4, kNoRecords);
   
   d88test::ToolRun result = run(container, {});
@@ -178,7 +178,7 @@ TEST_F(ImageReadingTest, SkipsWhatNoFileSystemReadsAndCarriesOverAcrossIt) {
   // records are reported besides.
   result = run(container, {"-t"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err.find(formatted(kUnreadImage, 2, formatted(kTrackRecords, 16, "256").c_str())),
+  EXPECT_EQ(result.err.find(formatted(kUnreadImage, 2, formatted(kTrackRecords, "16", "256").c_str())),
             0u);
 
   // -f fixed reads every image, as the fixed geometry always has.

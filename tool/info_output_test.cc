@@ -158,7 +158,7 @@ TEST_F(InfoTest, DisksNotRead) {
   std::swap(plain.tracks[1][0], plain.tracks[1][5]);  // stored out of order
   plain.tracks[1][0].data.assign(256, 0x66);
   const Bytes container = d88test::buildContainer({fBasic, plain});
-  const std::string track = formatted(kTrackRecords, 16, "256");
+  const std::string track = formatted(kTrackRecords, "16", "256");
   const std::string recognised =
       formatted(kRecognised, "F-BASIC") + ", " + track;
 

@@ -89,8 +89,8 @@ constexpr char kUnreadImage[] =
     "\x83\x65\x83\x80\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 (\x90\xE6\x93\xAA\x83g"
     "\x83\x89\x83\x62\x83N: %s)\n";
 // "N records, SIZE bytes": what a track holds; SIZE is one record size or
-// several joined by "/".
-constexpr char kTrackRecords[] = "%d \x83\x8C\x83R\x81[\x83h, %s \x83o\x83\x43\x83g";
+// several joined by "/"; N is "256+" for a track of that many or more.
+constexpr char kTrackRecords[] = "%s \x83\x8C\x83R\x81[\x83h, %s \x83o\x83\x43\x83g";
 // "no records".
 constexpr char kNoRecords[] = "\x83\x8C\x83R\x81[\x83h\x82\xC8\x82\xB5";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fs/file_system.h"
 #include "fs/recognition.h"
 #include "tool/messages.h"
 
@@ -39,12 +40,14 @@ void listImage(const Options& options, const d88::D88Reader& reader, int32_t num
 // What track slot 0 of the image selected in `reader` holds, in the words of
 // the unread-image message: its records and their sizes.
 std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown) {
-  std::vector<uint8_t> ids(4 * 65535);
-  const int32_t count = reader.readIds(0, ids.data(), static_cast<int32_t>(ids.size())) / 4;
+  // A crafted track may hold 65,535 records; the first that a bid looks at
+  // say what it is.
+  uint8_t ids[4 * d88fs::kMostIdsLookedAt];
+  const int32_t count = reader.readIds(0, ids, sizeof ids) / 4;
   if (count == 0) return shown.text(kNoRecords);
   std::vector<int32_t> sizes;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t code = ids[4 * static_cast<size_t>(i) + 3];
+    const int32_t code = ids[4 * i + 3];
     // Size codes past 7 name no size a disk has; they show as the code.
     const int32_t size = code <= 7 ? 128 << code : -code;
     if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
@@ -54,9 +57,12 @@ std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown) {
     if (!sizeText.empty()) sizeText += "/";
     sizeText += size > 0 ? std::to_string(size) : "N=" + std::to_string(-size);
   }
+  const std::string records = std::to_string(count) + (count == d88fs::kMostIdsLookedAt ? "+" : "");
   const std::string format = shown.text(kTrackRecords);
-  char text[256];
-  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(count), sizeText.c_str());
+  const int size = std::snprintf(nullptr, 0, format.c_str(), records.c_str(), sizeText.c_str());
+  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(&text[0], text.size(), format.c_str(), records.c_str(), sizeText.c_str());
+  text.pop_back();
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "d88/d88_format.h"
 #include "fs/fat/fat_entry.h"
+#include "fs/file_system.h"
 
 namespace d88fs {
 
@@ -59,7 +60,7 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
 
 bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry) {
   // The boot sector's record, and the first track's IDs to check it with.
-  uint8_t ids[4 * 256];
+  uint8_t ids[4 * kMostIdsLookedAt];
   const int32_t idCount = reader.readIds(0, ids, sizeof ids) / 4;
   int32_t sizeCode = -1;
   for (int32_t i = 0; i < idCount && sizeCode < 0; ++i) {

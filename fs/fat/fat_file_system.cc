@@ -35,17 +35,17 @@ Bid FixedFileSystem::bid(d88::D88Reader& reader) {
   Bid bid;
   bid.score = 1;
   bid.reason = "fixed geometry " + kFixedGeometry.text();
-  // Room for the IDs of any track the reader walks.
-  ids_.resize(4 * 65535);
+  uint8_t ids[4 * kMostIdsLookedAt];
   bool fewRecords = true;
   bool systemRecord = false;
   for (int32_t track = 0; track <= kSystemTrack; ++track) {
-    const int32_t count = reader.readIds(track, ids_.data(), static_cast<int32_t>(ids_.size())) / 4;
+    const int32_t count = reader.readIds(track, ids, sizeof ids) / 4;
+    fewRecords = fewRecords && count < kMostIdsLookedAt;
     for (int32_t i = 0; i < count; ++i) {
-      const uint8_t record = ids_[4 * i + 2];
+      const uint8_t record = ids[4 * i + 2];
       fewRecords = fewRecords && record <= kLastRecord;
       systemRecord = systemRecord || (track == kSystemTrack && record >= kFatRecord &&
-                                      record <= kLastRecord && ids_[4 * i + 3] == kSizeCode);
+                                      record <= kLastRecord && ids[4 * i + 3] == kSizeCode);
     }
   }
   if (fewRecords && systemRecord) {

@@ -35,7 +35,8 @@ class FatFileSystem : public FileSystem {
 //
 // Bids 1 on every image. The bid is decisive on the disks this geometry has
 // always read: slots 0 and 1 hold no record numbered above 5, and slot 1
-// holds one of records 2 to 5 (the FAT and the root directory) of 1024 bytes.
+// holds one of records 2 to 5 (the FAT and the root directory) of 1024 bytes
+// (a track of kMostIdsLookedAt records or more is none of them).
 // It finds nothing where the image delivers none of slot 1's records 2 to 5.
 class FixedFileSystem : public FileSystem {
  public:
@@ -62,7 +63,6 @@ class FixedFileSystem : public FileSystem {
   LoadedSectors loaded_;
   bool longNames_ = false;
   std::optional<FixedVolume> volume_;
-  std::vector<uint8_t> ids_;  // kept from bid to bid
 };
 
 }  // namespace d88fs

@@ -64,7 +64,7 @@ bool isFat(const uint8_t* fat) {
 Survey survey(d88::D88Reader& reader) {
   Survey found;
   if (!isTwoDImage(reader)) return found;
-  uint8_t ids[4 * 256];
+  uint8_t ids[4 * kMostIdsLookedAt];
   const int32_t count = reader.readIds(kSystemSlot, ids, sizeof ids) / 4;
   bool present[kTwoDRecordsPerTrack + 1] = {};
   for (int32_t i = 0; i < count; ++i) {
