@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
   // Detection lets every file system bid on every image; -f fixed reads each
   // with the fixed geometry and no bidding. The same containers, in turns.
   std::printf("What detection costs: the plain run against -f fixed, in memory; median of %d "
-              "runs (one disk), %d (many)\n", 20 * runs, runs);
+              "runs (one disk), %d (many)\n", 20 * runs, 5 * runs);
   {
     const std::string one = (memoryRoot / "one.d88").string();
     const std::vector<Measure> oneDisk =
@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
     const std::string benign = (memoryRoot / "benign.d88").string();
     const std::vector<Measure> manyDisks =
         medianRuns({{options.tool, benign}, {options.tool, "-f", "fixed", benign}}, memoryRoot,
-                   runs);
+                   5 * runs);
     row("many disks, detection", manyDisks[0].seconds * 1000, "ms",
         manyDisks[1].seconds * 1000, "-f fixed", 1.05, true);
   }

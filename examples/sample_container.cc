@@ -42,6 +42,17 @@ FatVolume firstVolume() {
   volume.storeFile({80}, text("\x83\x65\x83\x58\x83\x67\r\n"));
   volume.setEntry(5, directoryEntry("\x83\x65\x83\x58\x83\x67", "TXT", 0x21,
                                     80, 8, date, fatTime(10, 30, 0)));
+  // GAMES, a subdirectory (-r) holding one file.
+  Bytes games = directoryEntry(".", "", 0x10, 90, 0, date, fatTime(11, 0, 0));
+  const Bytes parent = directoryEntry("..", "", 0x10, 0, 0, date, fatTime(11, 0, 0));
+  const Bytes hello = text("10 PRINT \"HELLO\"\r\n");
+  const Bytes game = directoryEntry("HELLO", "BAS", 0x20, 91, static_cast<int32_t>(hello.size()),
+                                    date, fatTime(11, 5, 0));
+  games.insert(games.end(), parent.begin(), parent.end());
+  games.insert(games.end(), game.begin(), game.end());
+  games.resize(1024, 0);  // the end of the directory
+  volume.storeFile({90}, games);
+  volume.storeFile({91}, hello);
   volume.setEntry(6, directoryEntry("GAMES", "", 0x10, 90, 0, date,
                                     fatTime(11, 0, 0)));
   volume.setEntry(7, directoryEntry("\xE5" "ELETED", "TXT", 0x20, 0, 0));

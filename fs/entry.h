@@ -42,6 +42,9 @@ struct Entry {
   // A name that the file system stores beside it, in UTF-8 (FAT's long
   // names); empty where there is none.
   std::string longName;
+  // The name with the letter case that the entry's flags give, where they
+  // give one (FAT's lower-case flags); empty otherwise. Bytes as stored.
+  std::string casedName;
   EntryKind kind = EntryKind::kFile;
   // The size that the entry records, in the file system's own terms (FAT: a
   // signed 32-bit byte count).

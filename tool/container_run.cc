@@ -30,7 +30,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
     case Mode::kList:
       return std::make_unique<ListOutput>(reporting);
     case Mode::kTest:
-      return std::make_unique<TestOutput>(reporting, fileNames);
+      return std::make_unique<TestOutput>(reporting, fileNames, options.container);
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting);
     case Mode::kExtract:
@@ -148,10 +148,11 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   const int32_t last = lastSelectedImage(options, count);
   std::vector<bool> matched(options.names.size(), false);
   bool missing = false;
+  int32_t unread = 0;
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
     if (image.result != ImageReading::Result::kRead) {
-      missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
+      if (reportNotRead(options, reader, number, image.result, reporting)) ++unread;
       continue;
     }
     listImage(options, reader, number, image, reporting);
@@ -160,6 +161,8 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
       return 1;
     }
   }
+  missing = unread > 0;
+  output->end(unread);
   missing = reportMissingImages(options, count, reporting) || missing;
   for (size_t k = 0; k < options.names.size(); ++k) {
     if (matched[k]) continue;

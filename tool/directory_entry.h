@@ -25,6 +25,10 @@ struct DirectoryEntry : d88fs::Entry {
   // where there are, converted names elsewhere), and its width on screen.
   std::string utf8Directory;
   int32_t utf8DirectoryWidth = 0;
+  // With -r, a directory whose walk ends early (its chain is broken or
+  // loops, it comes back to one being walked, or it lies too deep): its
+  // result is "broken".
+  bool brokenDirectory = false;
 
   // The entry as the listing and the messages name it: its directory's path
   // and its name.

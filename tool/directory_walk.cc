@@ -34,11 +34,19 @@ class Walk {
       if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
         continue;
       }
+      // A directory's own entries are read first, so that its result says
+      // whether its walk ends early.
+      Below below;
+      if (selection_.recursive && isDirectory) {
+        below = look(entry, depth);
+        entry.brokenDirectory = below.refused || !below.whole;
+      }
       // Every pattern that matches counts, also below a selected directory.
       const bool hit = matches(entry);
       const bool chosen = selected || hit;
       if (chosen && !output_.entry(volume_, entry)) return false;
-      if (selection_.recursive && isDirectory && !subdirectory(entry, depth, chosen)) {
+      if (selection_.recursive && isDirectory &&
+          !subdirectory(entry, depth, chosen, below)) {
         return false;
       }
     }
@@ -59,25 +67,41 @@ class Walk {
     return any;
   }
 
-  bool subdirectory(const DirectoryEntry& entry, int depth, bool selected) {
-    const bool walking =
-        std::find(ancestors_.begin(), ancestors_.end(), entry.startCluster) != ancestors_.end();
-    if (walking || depth >= kMostDirectoryDepth) {
+  // What lies below a directory entry.
+  struct Below {
+    // It comes back to a directory being walked, or lies too deep: it is not
+    // walked.
+    bool refused = false;
+    std::vector<d88fs::Entry> entries;
+    bool whole = true;  // its chain is not broken
+  };
+
+  Below look(const DirectoryEntry& entry, int depth) const {
+    Below below;
+    below.refused =
+        std::find(ancestors_.begin(), ancestors_.end(), entry.startCluster) != ancestors_.end() ||
+        depth >= kMostDirectoryDepth;
+    if (!below.refused) below.whole = volume_.entries(&entry, &below.entries);
+    return below;
+  }
+
+  bool subdirectory(const DirectoryEntry& entry, int depth, bool selected, const Below& below) {
+    if (below.refused) {
       output_.brokenDirectory(entry);
       return true;
     }
-    std::vector<d88fs::Entry> entries;
-    const bool whole = volume_.entries(&entry, &entries);
+    const std::vector<d88fs::Entry>& entries = below.entries;
+    const bool whole = below.whole;
     if (!output_.enterDirectory(entry)) return false;
     ancestors_.push_back(entry.startCluster);
-    Prefix below;
-    below.stored = entry.path() + "/";
+    Prefix prefix;
+    prefix.stored = entry.path() + "/";
     if (selection_.utf8 != nullptr) {
       const Encoding::Shown name = selection_.utf8->nameOf(entry);
-      below.utf8 = entry.utf8Directory + name.text + "/";
-      below.utf8Width = entry.utf8DirectoryWidth + name.width + 1;
+      prefix.utf8 = entry.utf8Directory + name.text + "/";
+      prefix.utf8Width = entry.utf8DirectoryWidth + name.width + 1;
     }
-    const bool completed = directory(entries, below, depth + 1, selected);
+    const bool completed = directory(entries, prefix, depth + 1, selected);
     ancestors_.pop_back();
     output_.leaveDirectory();
     if (completed && !whole) output_.brokenDirectory(entry);

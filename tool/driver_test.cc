@@ -558,7 +558,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {{"-l", "C"}, nullptr, 0, all, "", none},
       {{"C", "-l", "-v"}, nullptr, 0, image1 + kLabel + kAlpha + kFirst + image2 + kSecond + kBeta,
        "", none},
-      {{"-t", "C"}, nullptr, 0, all, "", none},
+      {{"-t", "C"}, nullptr, 0, all + kTestSound, "", none},
       {{"-p", "C"}, nullptr, 0, "alphafirstsecondbb", "", none},
       {{"-p", "C", "common.*"}, nullptr, 0, "firstsecond", "", none},
       {{"-d", "out/deep", "C"}, nullptr, 0, all, "",
@@ -687,32 +687,40 @@ TEST_F(CommandLineTest, TestReportsDamage) {
     Bytes container;
     std::string out;
     std::string err;
+    // The last line: the verdict, with the damaged files, the records that
+    // cannot be read and the images no file system reads.
+    std::string verdict;
   } cases[] = {
-      {"sound", d88test::buildImage(volume.image()), listing, unsafe},
+      {"sound", d88test::buildImage(volume.image()), listing, unsafe, kTestSound},
       {"a data track missing", d88test::buildImage(withoutRecord(
                                    withoutRecord(volume.image(), 5, 1), 5, 2)),
        listing,
        formatted(kUnreadSector, "DATA.BIN", 1, 5, 1) +
-           formatted(kUnreadSector, "DATA.BIN", 1, 5, 2) + unsafe},
+           formatted(kUnreadSector, "DATA.BIN", 1, 5, 2) + unsafe,
+       formatted(kTestSummary, 1, 2, 0)},
       {"a track whose load stops early", d88test::buildImage(withoutRecord(volume.image(), 6, 2)),
-       listing, formatted(kUnreadSector, "LATE.TXT", 1, 6, 3) + unsafe},
+       listing, formatted(kUnreadSector, "LATE.TXT", 1, 6, 3) + unsafe,
+       formatted(kTestSummary, 1, 1, 0)},
       {"a directory sector missing", d88test::buildImage(withoutRecord(volume.image(), 1, 4)),
        listing,
        formatted(kUnreadSector, kDirectoryLabel, 1, 1, 4) +
-           formatted(kUnreadSector, kDirectoryLabel, 1, 1, 5) + unsafe},
+           formatted(kUnreadSector, kDirectoryLabel, 1, 1, 5) + unsafe,
+       formatted(kTestSummary, 0, 2, 0)},
       // The FAT then reads as zeros: DATA.BIN's chain leads to cluster 0.
       {"the FAT missing", d88test::buildImage(withoutRecord(volume.image(), 1, 2)), listing,
-       formatted(kUnreadSector, "FAT", 1, 1, 2) + report("DATA.BIN", kBrokenChain) + unsafe},
+       formatted(kUnreadSector, "FAT", 1, 1, 2) + report("DATA.BIN", kBrokenChain) + unsafe,
+       formatted(kTestSummary, 1, 1, 0)},
       {"a broken chain and track 0", d88test::buildImage(brokenVolume.image()),
        "LOOP             3000 1980/00/00 00:00:00 A    \n"
        "ZERO               10 1980/00/00 00:00:00 A    \n",
-       report("LOOP", kBrokenChain) + formatted(kUnreadSector, "ZERO", 1, 0, 2)},
+       report("LOOP", kBrokenChain) + formatted(kUnreadSector, "ZERO", 1, 0, 2),
+       formatted(kTestSummary, 2, 1, 0)},
   };
   for (const auto& c : cases) {
     d88test::writeFile(input_, c.container);
     const d88test::ToolRun run = runTool({"d88unpack", "-t", input_}, work_.string());
     EXPECT_EQ(run.status, c.what == "sound" ? 0 : 2) << c.what;
-    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.out, c.out + c.verdict) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
     EXPECT_TRUE(workEntries().empty()) << c.what;
   }
@@ -824,7 +832,9 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
             "{\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
-            "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n");
+            "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n"
+            "{\"container\":\"" + input_ + "\",\"damagedFiles\":1,\"unreadRecords\":1,"
+            "\"unreadImages\":0}\n");
 }
 
 // Bytes of a directory's entries, one after the other.

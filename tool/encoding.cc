@@ -32,7 +32,8 @@ int32_t utf8Width(const std::string& text) {
 
 Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
   if (entry.singleByteName) return singleByte(entry.name);
-  if (converter_ == nullptr || entry.longName.empty()) return show(entry.name);
+  if (converter_ == nullptr) return show(entry.name);
+  if (entry.longName.empty()) return show(entry.casedName.empty() ? entry.name : entry.casedName);
   Shown shown;
   shown.text = entry.longName;
   shown.width = utf8Width(entry.longName);

@@ -49,6 +49,10 @@ class EntryOutput {
   // with the broken-chain message.
   virtual void brokenDirectory(const DirectoryEntry& entry) = 0;
 
+  // After the last image; `unreadImages` of the selected ones no file
+  // system read.
+  virtual void end(int32_t unreadImages) { (void)unreadImages; }
+
   // Whether damage was found that makes the run's status 2.
   virtual bool foundDamage() const { return false; }
 };

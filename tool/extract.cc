@@ -76,11 +76,21 @@ bool ExtractOutput::enterDirectory(const DirectoryEntry& entry) {
   level.fileName = fileNames_.nameOf(entry).text;
   level.path = reporting_.shown.pathOf(entry).text;
   level.unsafe = !isSafeFileName(level.fileName) || (!levels_.empty() && levels_.back().unsafe);
+  if (lastMadePath_ == entry.path()) level.made = std::move(lastMade_);
+  lastMade_.reset();
+  lastMadePath_.clear();
+  level.time = entryTime(entry);
   levels_.push_back(std::move(level));
   return true;
 }
 
-void ExtractOutput::leaveDirectory() { levels_.pop_back(); }
+void ExtractOutput::leaveDirectory() {
+  // Its contents are written: creating them changed its time. Failing to set
+  // it is no failure, as for files.
+  Level& level = levels_.back();
+  if (level.made != nullptr && level.time) level.made->setModificationTime(*level.time);
+  levels_.pop_back();
+}
 
 void ExtractOutput::brokenDirectory(const DirectoryEntry& entry) {
   reporting_.entry(entry, kBrokenChain);
@@ -112,14 +122,16 @@ bool ExtractOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& ent
     return false;
   }
   if (isDirectory) {
-    OutputDirectory made;
-    if (!made.openSubdirectory(*directory, fileName, container_, options_.noReplace)) {
+    auto made = std::make_unique<OutputDirectory>();
+    if (!made->openSubdirectory(*directory, fileName, container_, options_.noReplace)) {
       reportDirectoryFailure(reporting_.shown.pathOf(entry).text);
       listing.finish({Outcome::kWriteFailed});
       return false;
     }
+    lastMade_ = std::move(made);
+    lastMadePath_ = entry.path();
     listing.endLine();
-    listing.finish({Outcome::kExtracted});
+    listing.finish({entry.brokenDirectory ? Outcome::kBroken : Outcome::kExtracted});
     return true;
   }
   return extractFile(*directory, volume, entry, fileName);

@@ -3,7 +3,9 @@
 #define TOOL_EXTRACT_H_
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ class ExtractOutput : public EntryOutput {
     std::string path;      // as messages show it
     bool unsafe = false;   // its name, or one above it, is refused
     std::unique_ptr<OutputDirectory> made;
+    // The entry's time, given to the directory once its contents are
+    // written.
+    std::optional<std::time_t> time;
   };
 
   // The directory that the entries the walk is at go into, made with the
@@ -77,6 +82,11 @@ class ExtractOutput : public EntryOutput {
   // The "NN" directory of the current image under -s, once it is made.
   std::unique_ptr<OutputDirectory> split_;
   std::vector<Level> levels_;
+  // The directory that entry() made for the directory entry it was handed
+  // last, and that entry's path: the walk enters it next, unless it does
+  // not walk it.
+  std::unique_ptr<OutputDirectory> lastMade_;
+  std::string lastMadePath_;
 };
 
 }  // namespace d88unpack

@@ -7,7 +7,7 @@ namespace d88unpack {
 bool ListOutput::entry(const d88fs::Volume&, const DirectoryEntry& entry) {
   reporting_.listing.begin(entry, image_);
   reporting_.listing.endLine();
-  reporting_.listing.finish({Outcome::kListed});
+  reporting_.listing.finish({entry.brokenDirectory ? Outcome::kBroken : Outcome::kListed});
   return true;
 }
 

@@ -110,6 +110,26 @@ void TextListing::begin(const DirectoryEntry& entry, int32_t) {
 
 void TextListing::endLine() { std::fputs("\n", stream_); }
 
+void TextListing::verdict(const std::string&, int64_t damagedFiles, int64_t unreadRecords,
+                          int64_t unreadImages) {
+  if (damagedFiles == 0 && unreadRecords == 0 && unreadImages == 0) {
+    std::fputs(encoding_.text(kTestSound).c_str(), stream_);
+    return;
+  }
+  std::fprintf(stream_, encoding_.text(kTestSummary).c_str(), static_cast<int>(damagedFiles),
+               static_cast<int>(unreadRecords), static_cast<int>(unreadImages));
+}
+
+void JsonListing::verdict(const std::string& container, int64_t damagedFiles,
+                          int64_t unreadRecords, int64_t unreadImages) {
+  std::fputs(("{\"container\":" + jsonString(utf8_.show(container).text) +
+              ",\"damagedFiles\":" + std::to_string(damagedFiles) +
+              ",\"unreadRecords\":" + std::to_string(unreadRecords) +
+              ",\"unreadImages\":" + std::to_string(unreadImages) + "}\n")
+                 .c_str(),
+             stream_);
+}
+
 void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
                         const ImageFileSystem& fileSystem) {
   std::string object = "{\"image\":" + std::to_string(number) +

@@ -86,6 +86,10 @@ class Listing {
   // What became of the entry begun last, once it is known; the JSON listing
   // prints its object here.
   virtual void finish(const EntryReport& report) = 0;
+  // -t's verdict on the container `container` (the path as given), after
+  // its last image.
+  virtual void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
+                       int64_t unreadImages) = 0;
 };
 
 // The lines of the plain run (listingLine), names shown by `encoding`; the
@@ -101,6 +105,9 @@ class TextListing : public Listing {
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override;
   void finish(const EntryReport&) override {}
+  // kTestSound, or kTestSummary with the counts.
+  void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
+               int64_t unreadImages) override;
 
  private:
   std::FILE* const stream_;
@@ -118,6 +125,9 @@ class JsonListing : public Listing {
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override {}
   void finish(const EntryReport& report) override;
+  // {"container":PATH,"damagedFiles":F,"unreadRecords":S,"unreadImages":I}
+  void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
+               int64_t unreadImages) override;
 
  private:
   std::FILE* const stream_;

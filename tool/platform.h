@@ -128,6 +128,10 @@ class OutputDirectory {
   bool openSubdirectory(const OutputDirectory& parent, const std::string& name,
                         const FileIdentity& container, bool keepExisting);
 
+  // Sets the directory's modification time to `moment` (not the current
+  // directory's); false when it cannot be.
+  bool setModificationTime(std::time_t moment);
+
  private:
   friend class OutputFile;
   void close();

@@ -234,14 +234,25 @@ bool OutputFile::write(const BytePiece* pieces, size_t count) {
   return true;
 }
 
-bool OutputFile::setModificationTime(std::time_t moment) {
+namespace {
+
+// Sets the modification time of the open file or directory `descriptor`.
+bool setTime(int descriptor, std::time_t moment) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;  // the access time stays
   times[1].tv_sec = moment;
   times[1].tv_nsec = 0;
-  return futimens(descriptor_, times) == 0;
+  return futimens(descriptor, times) == 0;
 }
+
+}  // namespace
+
+bool OutputDirectory::setModificationTime(std::time_t moment) {
+  return descriptor_ >= 0 && setTime(descriptor_, moment);
+}
+
+bool OutputFile::setModificationTime(std::time_t moment) { return setTime(descriptor_, moment); }
 
 bool OutputFile::close() {
   const int descriptor = descriptor_;

@@ -268,12 +268,34 @@ bool OutputFile::write(const BytePiece* pieces, size_t count) {
   return true;
 }
 
-bool OutputFile::setModificationTime(std::time_t moment) {
-  // FILETIME counts 100 ns from 1601-01-01 UTC.
+namespace {
+
+// `moment` as a FILETIME, which counts 100 ns from 1601-01-01 UTC.
+FILETIME fileTime(std::time_t moment) {
   const int64_t ticks = (static_cast<int64_t>(moment) + 11644473600LL) * 10000000LL;
   FILETIME time;
   time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
   time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  return time;
+}
+
+}  // namespace
+
+bool OutputDirectory::setModificationTime(std::time_t moment) {
+  if (path_.empty()) return false;
+  // A directory opens only with backup semantics.
+  const HANDLE handle = CreateFileW(widen(path_).c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const FILETIME time = fileTime(moment);
+  const bool set = SetFileTime(handle, nullptr, nullptr, &time) != 0;
+  CloseHandle(handle);
+  return set;
+}
+
+bool OutputFile::setModificationTime(std::time_t moment) {
+  const FILETIME time = fileTime(moment);
   return SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_)), nullptr, nullptr,
                      &time) != 0;
 }

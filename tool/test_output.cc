@@ -7,6 +7,7 @@ namespace d88unpack {
 void TestOutput::report(const SectorPlace& place, const std::string& name) {
   if (!reported_.insert({place.track, place.record}).second) return;
   damaged_ = true;
+  ++unreadRecords_;
   reporting_.unreadSector(name, image_, place);
 }
 
@@ -30,7 +31,7 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
   listing.begin(entry, image_);
   listing.endLine();
   if (entry.kind != EntryKind::kFile) {
-    listing.finish({Outcome::kListed});
+    listing.finish({entry.brokenDirectory ? Outcome::kBroken : Outcome::kListed});
     return true;
   }
   if (!isSafeFileName(fileNames_.nameOf(entry).text)) {
@@ -57,6 +58,7 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
     damaged_ = true;
     result.outcome = Outcome::kBroken;
   }
+  if (result.outcome != Outcome::kSound) ++damagedEntries_;
   listing.finish(result);
   return true;
 }
@@ -64,6 +66,11 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
 void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
   reporting_.entry(entry, kBrokenChain);
   damaged_ = true;
+  ++damagedEntries_;
+}
+
+void TestOutput::end(int32_t unreadImages) {
+  reporting_.listing.verdict(container_, damagedEntries_, unreadRecords_, unreadImages);
 }
 
 }  // namespace d88unpack

@@ -17,6 +17,7 @@ namespace d88unpack {
 //   the run takes such a sector's bytes from the image before. Each is
 //   reported once per image, under the name of the first that needs it
 //   ("FAT", the directory, or the file's name);
+// - after the last image, a verdict (Listing::verdict);
 // - a broken chain, as a run reports it, of a file or (-r) a directory.
 // Both are damage. A name that a run would refuse is reported as the
 // run reports it, and is not damage; its chain is not followed, as a run
@@ -24,12 +25,15 @@ namespace d88unpack {
 class TestOutput : public EntryOutput {
  public:
   // `fileNames` shows names as a run would create them.
-  TestOutput(const Reporting& reporting, const Encoding& fileNames)
-      : reporting_(reporting), fileNames_(fileNames) {}
+  // `container` is the path as given, for the verdict.
+  TestOutput(const Reporting& reporting, const Encoding& fileNames, const std::string& container)
+      : reporting_(reporting), fileNames_(fileNames), container_(container) {}
 
   bool beginImage(int32_t number, const d88fs::Volume& volume) override;
   bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   void brokenDirectory(const DirectoryEntry& entry) override;
+  // The verdict: the damaged entries, the records reported, the images.
+  void end(int32_t unreadImages) override;
   bool foundDamage() const override { return damaged_; }
 
  private:
@@ -39,7 +43,10 @@ class TestOutput : public EntryOutput {
 
   const Reporting& reporting_;
   const Encoding& fileNames_;
+  const std::string container_;
   int32_t image_ = 0;
+  int64_t damagedEntries_ = 0;
+  int64_t unreadRecords_ = 0;
   std::set<std::pair<int32_t, int32_t>> reported_;  // (track, record)
   bool damaged_ = false;
 };

@@ -114,13 +114,13 @@ const uint8_t* BootVolume::clusterBytes(int32_t cluster) const {
 bool BootVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
   entries->clear();
   if (directory == nullptr) {
-    decodeDirectory(rootDirectory(), geometry_.rootEntries, true, entries);
+    decodeDirectory(rootDirectory(), geometry_.rootEntries, {true, true}, entries);
     return true;
   }
   std::vector<uint8_t> bytes;
   const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
-  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize), true,
-                  entries);
+  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
+                  {true, true}, entries);
   return whole;
 }
 

@@ -58,8 +58,29 @@ Entry decodeDirectoryEntry(const uint8_t* entry) {
   return decoded;
 }
 
-void decodeDirectory(const uint8_t* bytes, int32_t count, bool longNames,
+namespace {
+
+// `part` with its ASCII letters A to Z in lower case; the two bytes of a
+// Shift_JIS character (a lead byte 0x81 to 0x9F or 0xE0 to 0xFC and the
+// byte after it) stay as they are.
+std::string lowerCase(const std::string& part) {
+  std::string lowered = part;
+  for (size_t at = 0; at < lowered.size(); ++at) {
+    const uint8_t byte = static_cast<uint8_t>(lowered[at]);
+    if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
+      ++at;
+    } else if (byte >= 'A' && byte <= 'Z') {
+      lowered[at] = static_cast<char>(byte - 'A' + 'a');
+    }
+  }
+  return lowered;
+}
+
+}  // namespace
+
+void decodeDirectory(const uint8_t* bytes, int32_t count, const LaterMarks& marks,
                      std::vector<Entry>* entries) {
+  const bool longNames = marks.longNames;
   LongNameEntries longName;
   for (int32_t index = 0; index < count; ++index) {
     const uint8_t* const entry = bytes + index * kDirectoryEntrySize;
@@ -73,8 +94,16 @@ void decodeDirectory(const uint8_t* bytes, int32_t count, bool longNames,
       continue;
     }
     entries->push_back(decodeDirectoryEntry(entry));
-    if (longNames) entries->back().longName = longName.nameFor(entry);
+    Entry& decoded = entries->back();
+    if (longNames) decoded.longName = longName.nameFor(entry);
     longName.reset();
+    const uint8_t flags = entry[kEntryCaseOffset];
+    if (marks.caseFlags && (flags & (kLowerCaseName | kLowerCaseExtension))) {
+      const std::string stem = flags & kLowerCaseName ? lowerCase(decoded.stem) : decoded.stem;
+      const std::string extension =
+          flags & kLowerCaseExtension ? lowerCase(decoded.extension) : decoded.extension;
+      decoded.casedName = decoded.name.size() > stem.size() ? stem + "." + extension : stem;
+    }
   }
 }
 

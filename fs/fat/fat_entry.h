@@ -34,6 +34,12 @@ constexpr uint8_t kEndOfDirectory = 0x00;
 // Long-name entries (VFAT) carry these four bits and no other.
 constexpr uint8_t kAttributeLongName = 0x0F;
 
+// Byte 12 of an entry, as later systems write it: the name's (bit 3) and the
+// extension's (bit 4) ASCII letters are lower case.
+constexpr int kEntryCaseOffset = 12;
+constexpr uint8_t kLowerCaseName = 0x08;
+constexpr uint8_t kLowerCaseExtension = 0x10;
+
 constexpr uint8_t kAttributeArchive = 0x20;
 constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeVolumeLabel = 0x08;
@@ -56,12 +62,22 @@ constexpr uint8_t kAttributeReadOnly = 0x01;
 // - size, startCluster, attributes; the field "cluster".
 Entry decodeDirectoryEntry(const uint8_t* entry);
 
+// How a volume's entries are read beyond the 8.3 name: the marks that later
+// systems add, which the oldest disks do not know.
+struct LaterMarks {
+  // Long-name entries are never entries of their own: when intact they give
+  // the next entry its longName (long_name.h).
+  bool longNames = false;
+  // The lower-case flags of byte 12 give an entry its casedName: the ASCII
+  // letters A to Z of its name or extension in lower case, never the bytes
+  // of a Shift_JIS double-byte character.
+  bool caseFlags = false;
+};
+
 // Appends to *entries the entries in use among the `count` 32-byte entries at
 // `bytes`: an entry whose first byte is 0x00 ends the directory, deleted
-// entries are left out. With `longNames`, long-name entries are never
-// entries of their own: when intact they give the next entry its longName
-// (long_name.h).
-void decodeDirectory(const uint8_t* bytes, int32_t count, bool longNames,
+// entries are left out; `marks` says what else is read.
+void decodeDirectory(const uint8_t* bytes, int32_t count, const LaterMarks& marks,
                      std::vector<Entry>* entries);
 
 }  // namespace d88fs

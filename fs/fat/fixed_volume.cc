@@ -14,13 +14,13 @@ constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
   entries->clear();
   if (directory == nullptr) {
-    decodeDirectory(buffers_.rootDirectory.data(), kRootEntries, longNames_, entries);
+    decodeDirectory(buffers_.rootDirectory.data(), kRootEntries, {longNames_, false}, entries);
     return true;
   }
   std::vector<uint8_t> bytes;
   const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
   decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
-                  longNames_, entries);
+                  {longNames_, false}, entries);
   return whole;
 }
 

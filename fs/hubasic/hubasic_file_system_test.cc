@@ -288,7 +288,7 @@ TEST(HuBasicToolTest, EveryMode) {
             "\x83\x43\x83\x81\x81[\x83W 01: X1DISK (2D, Hu-BASIC 40x2x16x256)");
   result = run({"-t"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, lines);
+  EXPECT_EQ(result.out, lines + d88unpack::kTestSound);
   result = run({"-p"}, "README.TXT");
   EXPECT_EQ(result.out, "hello\r");
   result = run({"-l", "-u"});

@@ -194,7 +194,7 @@ TEST(N88ToolTest, EveryMode) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             std::string("\x83\x43\x83\x81\x81[\x83W 01: PC88 (2D, N88-BASIC 40x2x16x256, ") +
-                d88unpack::kDiskAttributeLabel + " 0x00)\n" + lines);
+                d88unpack::kDiskAttributeLabel + " 0x00)\n" + lines + d88unpack::kTestSound);
   result = run({"-p"});
   EXPECT_EQ(result.out, std::string(kProgram.begin(), kProgram.end()) + "text");
   result = run({"-l", "-j", "-v", "-u"});
