@@ -22,7 +22,8 @@ struct RunOptions {
   // Receives standard output instead of `out`, for runs whose output must go
   // to a particular file (a full device).
   std::string stdoutPath;
-  // NAME=value entries set for the program on top of this process's own.
+  // NAME=value entries set for the program on top of this process's own
+  // (D88UNPACK, the tool's defaults, is never passed on but from here).
   std::vector<std::string> environment;
   // Standard input: these bytes through a pipe (at most 64 KB), or the null
   // device when unset.

@@ -76,6 +76,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
       if (descriptor > 2) close(descriptor);
     }
     for (const int descriptor : options.closedDescriptors) close(descriptor);
+    // The tool's defaults are the test's to give.
+    unsetenv("D88UNPACK");
     for (const std::string& entry : options.environment) {
       putenv(const_cast<char*>(entry.c_str()));
     }

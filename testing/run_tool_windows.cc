@@ -87,6 +87,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
   std::wstring environment;
   const wchar_t* const current = GetEnvironmentStringsW();
   for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    // The tool's defaults are the test's to give.
+    if (_wcsnicmp(entry, L"D88UNPACK=", 10) == 0) continue;
     environment += entry;
     environment += L'\0';
   }

@@ -52,7 +52,8 @@ constexpr char kHelp[] =
 int runDriver(int argc, const char* const* argv) {
   prepareProcess();
   const char* const invokedAs = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
-  const CommandLine commandLine = parseCommandLine(argc, argv);
+  const CommandLine commandLine =
+      parseCommandLine(argc, argv, environmentVariable(kDefaultsVariable));
   switch (commandLine.command) {
     case Command::kNoArgument:
       std::fprintf(stderr, kUsageFormat, invokedAs);

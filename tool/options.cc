@@ -44,9 +44,33 @@ constexpr unsigned kCreatingModes = bit(Mode::kExtract) | bit(Mode::kRaw);
 constexpr unsigned kListingModes = bit(Mode::kExtract) | bit(Mode::kList) | bit(Mode::kTest);
 // What walks directories and their entries: every mode but --raw.
 constexpr unsigned kEntryModes = kListingModes | bit(Mode::kPipe);
+constexpr unsigned kEveryMode = ~0u;
+
+// The modes the option letter `letter` goes with.
+unsigned modesOf(char letter) {
+  switch (letter) {
+    case 's':
+      return kExtractOnly;
+    case 'n':
+    case 'd':
+      return kCreatingModes;
+    case 'v':
+      return kListingModes | bit(Mode::kRaw) | bit(Mode::kInfo);
+    case 'r':
+      return kEntryModes;
+    case 'j':
+      return kListingModes | bit(Mode::kInfo);
+    default:
+      return kEveryMode;
+  }
+}
 
 struct Parser {
   CommandLine result;
+  // Parsing the defaults of D88UNPACK: options alone, no container.
+  bool defaultsOnly = false;
+  // The option letters given, in order ('R' for --raw, 'I' for --info).
+  std::string given;
   bool help = false;
   bool version = false;
   std::string modeOption;  // the mode option given first, "" for none
@@ -81,6 +105,7 @@ struct Parser {
     for (size_t at = 1; at < argument.size(); ++at) {
       const char letter = argument[at];
       const std::string option = std::string("-") + letter;
+      given += letter;
       switch (letter) {
         case 'l':
           if (!setMode(Mode::kList, option)) return false;
@@ -93,29 +118,29 @@ struct Parser {
           break;
         case 's':
           result.options.split = true;
-          restricted.emplace_back(option, kExtractOnly);
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'n':
           result.options.noReplace = true;
-          restricted.emplace_back(option, kCreatingModes);
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'v':
           result.options.verbose = true;
-          restricted.emplace_back(option, kListingModes | bit(Mode::kRaw) | bit(Mode::kInfo));
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'u':
           // Set by asksForUtf8, wherever it stands.
           break;
         case 'r':
           result.options.recursive = true;
-          restricted.emplace_back(option, kEntryModes);
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'b':
           result.options.bootSector = true;
           break;
         case 'j':
           result.options.json = true;
-          restricted.emplace_back(option, kListingModes | bit(Mode::kInfo));
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'h':
           help = true;
@@ -134,7 +159,7 @@ struct Parser {
           if (value.empty()) return fail(filled(kMissingValue, option));
           if (letter == 'd') {
             result.options.outputDirectory = value;
-            restricted.emplace_back(option, kCreatingModes);
+            restricted.emplace_back(option, modesOf(letter));
           } else if (letter == 'f') {
             return fileSystem(value);
           } else {
@@ -174,6 +199,9 @@ struct Parser {
     std::vector<std::string> operands;
     for (int index = 1; index < argc; ++index) {
       const std::string argument = argv[index] != nullptr ? argv[index] : "";
+      if (defaultsOnly && (argument == "--" || argument.empty() || argument[0] != '-')) {
+        return fail(filled(kNotAnOption, argument));
+      }
       if (optionsEnded || argument.empty() || argument[0] != '-') {
         operands.push_back(argument);
       } else if (argument == "--") {
@@ -183,8 +211,10 @@ struct Parser {
       } else if (argument == "--version") {
         version = true;
       } else if (argument == "--raw") {
+        given += 'R';
         setMode(Mode::kRaw, argument);
       } else if (argument == "--info") {
+        given += 'I';
         setMode(Mode::kInfo, argument);
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
@@ -192,7 +222,8 @@ struct Parser {
         return false;
       }
     }
-    if (help || version) {
+    // -h and -V are for the command line; as defaults they mean nothing.
+    if ((help || version) && !defaultsOnly) {
       result.command = help ? Command::kHelp : Command::kVersion;
       return true;
     }
@@ -208,6 +239,10 @@ struct Parser {
       if ((option.second & bit(result.options.mode)) == 0) {
         return fail(filled(kConflict, modeOption, option.first));
       }
+    }
+    if (defaultsOnly) {
+      result.command = Command::kRun;
+      return true;
     }
     if (operands.empty()) return fail(filled(kNoContainer));
     // --raw and --info take whole images: no entry to pick.
@@ -239,11 +274,66 @@ bool asksForUtf8(int argc, const char* const* argv) {
   return false;
 }
 
+// Adds to the options of `line` (a command line parsed without error) the
+// defaults parsed into `defaults` (`utf8`: they ask for -u): a mode and the
+// values of -d, -i and -f where the line has none, the flags; a default that
+// the resulting mode does not take, or that conflicts with the line (-b and
+// -f), is dropped.
+void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
+  Options& options = line.result.options;
+  const Options& given = defaults.result.options;
+  // The defaults' mode, where the line has none, unless the line's options
+  // or NAMEs do not go with it.
+  if (line.modeOption.empty() && !defaults.modeOption.empty()) {
+    bool fits = options.names.empty() || (given.mode != Mode::kRaw && given.mode != Mode::kInfo);
+    for (const auto& option : line.restricted) fits = fits && (option.second & bit(given.mode));
+    if (fits) options.mode = given.mode;
+  }
+  const unsigned mode = bit(options.mode);
+  const bool lineHasFileSystem = !options.fileSystem.empty();
+  const bool lineHasBoot = options.bootSector;
+  for (const char letter : defaults.given) {
+    if ((modesOf(letter) & mode) == 0) continue;
+    switch (letter) {
+      case 's':
+        options.split = true;
+        break;
+      case 'n':
+        options.noReplace = true;
+        break;
+      case 'v':
+        options.verbose = true;
+        break;
+      case 'r':
+        options.recursive = true;
+        break;
+      case 'j':
+        options.json = true;
+        break;
+      case 'b':
+        if (!lineHasFileSystem) options.bootSector = true;
+        break;
+      case 'd':
+        if (options.outputDirectory.empty()) options.outputDirectory = given.outputDirectory;
+        break;
+      case 'i':
+        if (options.images.empty()) options.images = given.images;
+        break;
+      case 'f':
+        if (!lineHasFileSystem && !lineHasBoot) options.fileSystem = given.fileSystem;
+        break;
+      default:
+        break;
+    }
+  }
+  options.utf8 = options.utf8 || utf8;
+}
+
 }  // namespace
 
 std::string UsageError::shownWith(const Encoding& encoding) const {
   // The texts hold at most two %s and nothing else that formats.
-  const std::string text = encoding.text(format);
+  const std::string text = (variable.empty() ? "" : variable + ": ") + encoding.text(format);
   const int size = std::snprintf(nullptr, 0, text.c_str(), first.c_str(), second.c_str());
   std::string line(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
   std::snprintf(&line[0], line.size(), text.c_str(), first.c_str(), second.c_str());
@@ -280,7 +370,7 @@ bool parseImageList(const std::string& text, std::vector<ImageRange>* ranges) {
   }
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv) {
+CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& defaults) {
   if (argc <= 1) {
     CommandLine none;
     none.command = Command::kNoArgument;
@@ -291,6 +381,33 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   // -u counts wherever it stands, so that even a usage error found before
   // it is shown in UTF-8.
   parser.result.options.utf8 = asksForUtf8(argc, argv);
+  if (parser.result.command == Command::kHelp || parser.result.command == Command::kVersion) {
+    return parser.result;
+  }
+  // The defaults as an argument vector of their own.
+  std::vector<std::string> words = {"D88UNPACK"};
+  for (size_t at = 0; at < defaults.size();) {
+    const size_t start = defaults.find_first_not_of(" \t\n", at);
+    if (start == std::string::npos) break;
+    const size_t end = std::min(defaults.find_first_of(" \t\n", start), defaults.size());
+    words.push_back(defaults.substr(start, end - start));
+    at = end;
+  }
+  if (words.size() == 1) return parser.result;
+  std::vector<const char*> argvOfDefaults;
+  for (const std::string& word : words) argvOfDefaults.push_back(word.c_str());
+  const int count = static_cast<int>(argvOfDefaults.size());
+  Parser fromDefaults;
+  fromDefaults.defaultsOnly = true;
+  fromDefaults.parse(count, argvOfDefaults.data());
+  if (fromDefaults.result.command == Command::kUsageError) {
+    CommandLine error = fromDefaults.result;
+    error.error.variable = kDefaultsVariable;
+    error.options.utf8 = parser.result.options.utf8 || asksForUtf8(count, argvOfDefaults.data());
+    return error;
+  }
+  if (parser.result.command != Command::kRun) return parser.result;
+  mergeDefaults(fromDefaults, asksForUtf8(count, argvOfDefaults.data()), parser);
   return parser.result;
 }
 

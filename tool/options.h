@@ -77,6 +77,9 @@ struct UsageError {
   const char* format = "";
   std::string first;
   std::string second;
+  // The environment variable the error is in ("D88UNPACK"), put before the
+  // line; empty for the command line.
+  std::string variable;
 
   // The line, its text shown by `encoding`, the arguments as they are.
   std::string shownWith(const Encoding& encoding) const;
@@ -88,11 +91,24 @@ struct CommandLine {
   UsageError error;  // for kUsageError
 };
 
+// The environment variable that holds default options.
+constexpr char kDefaultsVariable[] = "D88UNPACK";
+
 // Parses the arguments after the invocation name (`argc` - 1 of them from
-// argv[1]). Never fails: every problem is a kUsageError with its line.
-// -h and -V win over everything else on the line but usage errors found
-// before them.
-CommandLine parseCommandLine(int argc, const char* const* argv);
+// argv[1]), with the default options `defaults` (the value of D88UNPACK,
+// options split on blanks). Never fails: every problem is a kUsageError
+// with its line. -h and -V win over everything else on the line but usage
+// errors found before them.
+//
+// The defaults hold options alone (an operand or "--" among them is a usage
+// error naming the variable, as is any bad option there). A mode or a value
+// option (-d, -i, -f) on the command line replaces the defaults' one; flags
+// add; a default is dropped where the command line's mode does not take it
+// or where it conflicts with a command-line option (-b with -f). Only
+// conflicts within the command line, or within the defaults alone, are
+// usage errors. With no argument at all the defaults are not read.
+CommandLine parseCommandLine(int argc, const char* const* argv,
+                             const std::string& defaults = std::string());
 
 // Parses the value of -i ("2", "1,3-5": numbers from 1, ranges first-last
 // with first <= last) into `ranges`; false when it is anything else. Numbers

@@ -141,6 +141,64 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
   }
 }
 
+CommandLine parseWith(const std::string& defaults, std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "d88unpack");
+  return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), defaults);
+}
+
+// D88UNPACK's defaults: replaced by the line's mode and values, added as
+// flags, dropped where the line's mode or options do not take them.
+TEST(OptionsTest, DefaultsFromTheEnvironment) {
+  const struct {
+    const char* defaults;
+    std::vector<const char*> arguments;
+    Mode mode;
+    const char* outputDirectory;
+    bool split, utf8, bootSector;
+    const char* fileSystem;
+  } cases[] = {
+      {"-u", {"-l", "C"}, Mode::kList, "", false, true, false, ""},
+      {" -l\t", {"C"}, Mode::kList, "", false, false, false, ""},
+      {"-l", {"-t", "C"}, Mode::kTest, "", false, false, false, ""},
+      {"-d out -s", {"-l", "C"}, Mode::kList, "", false, false, false, ""},
+      {"-d out -s", {"C"}, Mode::kExtract, "out", true, false, false, ""},
+      {"-dout", {"-d", "other", "C"}, Mode::kExtract, "other", false, false, false, ""},
+      {"-b", {"-f", "fat", "C"}, Mode::kExtract, "", false, false, false, "fat"},
+      {"-f n88", {"-b", "C"}, Mode::kExtract, "", false, false, true, ""},
+      {"-f n88", {"C"}, Mode::kExtract, "", false, false, false, "n88"},
+      {"-l", {"-s", "C"}, Mode::kExtract, "", true, false, false, ""},
+      {"--raw", {"C", "A.TXT"}, Mode::kExtract, "", false, false, false, ""},
+      {"--info -v", {"C"}, Mode::kInfo, "", false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parseWith(c.defaults, c.arguments);
+    ASSERT_EQ(line.command, Command::kRun) << c.defaults;
+    EXPECT_EQ(line.options.mode, c.mode) << c.defaults;
+    EXPECT_EQ(line.options.outputDirectory, c.outputDirectory) << c.defaults;
+    EXPECT_EQ(line.options.split, c.split) << c.defaults;
+    EXPECT_EQ(line.options.utf8, c.utf8) << c.defaults;
+    EXPECT_EQ(line.options.bootSector, c.bootSector) << c.defaults;
+    EXPECT_EQ(line.options.fileSystem, c.fileSystem) << c.defaults;
+  }
+  const struct {
+    const char* defaults;
+    std::string error;
+  } errors[] = {
+      {"C", "D88UNPACK: " + filled(kNotAnOption, "C")},
+      {"-l --", "D88UNPACK: " + filled(kNotAnOption, "--")},
+      {"-l -p", "D88UNPACK: " + filled(kConflict, "-l", "-p")},
+      {"-x", "D88UNPACK: " + filled(kUnknownOption, "-x")},
+      {"-l -s", "D88UNPACK: " + filled(kConflict, "-l", "-s")},
+  };
+  for (const auto& c : errors) {
+    const CommandLine line = parseWith(c.defaults, {"C"});
+    EXPECT_EQ(line.command, Command::kUsageError) << c.defaults;
+    EXPECT_EQ(line.error.shownWith(Encoding()), c.error) << c.defaults;
+  }
+  EXPECT_EQ(parseWith("-x", {"-h"}).command, Command::kHelp);
+  EXPECT_EQ(parseWith("-l", {}).command, Command::kNoArgument);
+}
+
 TEST(OptionsTest, ImageLists) {
   const struct {
     const char* text;

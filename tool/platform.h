@@ -99,6 +99,10 @@ class Cp932Converter {
   void* handle_ = nullptr;
 };
 
+// The value of the environment variable `name` (UTF-8 on Windows); empty
+// when it is not set.
+std::string environmentVariable(const char* name);
+
 // Whether the names of files created are always given to the system
 // converted to UTF-8 (so that it can hold them whatever its own code page),
 // rather than as the run shows them.

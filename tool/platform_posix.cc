@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "tool/platform.h"
@@ -62,6 +63,11 @@ std::vector<std::string> patternsAsListed(const std::vector<std::string>& argume
 bool systemRefusesName(const std::string&) { return false; }
 
 bool systemRefusesCharacter(char c) { return c == '/' || c == '\0'; }
+
+std::string environmentVariable(const char* name) {
+  const char* const value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
 
 std::FILE* openContainer(const char* path, FileIdentity* identity) {
   const int descriptor =

@@ -189,6 +189,13 @@ bool Cp932Converter::toUtf8(const char* bytes, size_t size, std::string* utf8) {
 // system's own code page.
 bool fileNamesAreConverted() { return true; }
 
+std::string environmentVariable(const char* name) {
+  const wchar_t* const value = _wgetenv(widen(name).c_str());
+  std::string utf8;
+  if (value == nullptr || !narrowInto(value, CP_UTF8, &utf8)) return "";
+  return utf8;
+}
+
 OutputDirectory::OutputDirectory() : descriptor_(-1) {}
 
 OutputDirectory::~OutputDirectory() { close(); }
