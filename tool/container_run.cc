@@ -72,6 +72,8 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
     listImage(options, reader, number, image, reporting);
     char name[16];
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
+    const std::string shownPath =
+        options.outputDirectory.empty() ? name : options.outputDirectory + "/" + name;
     OutputFile out;
     switch (out.create(directory, name, container, options.noReplace)) {
       case OutputFile::Created::kCreated:
@@ -83,12 +85,12 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
         reporting.named(name, kUnsafeName);
         continue;
       case OutputFile::Created::kFailed:
-        reporting.text(kWriteFailure);
+        reporting.writeFailure(shownPath);
         return 1;
     }
     const BytePiece piece = {raw.bytes.data(), raw.bytes.size()};
     if (!out.write(&piece, 1) || !out.close()) {
-      reporting.text(kWriteFailure);
+      reporting.writeFailure(shownPath);
       return 1;
     }
     std::fprintf(listing, "%s %zu\n", name, raw.bytes.size());
@@ -119,7 +121,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   TextListing lines(listing, shown);
   JsonListing objects(listing, utf8);
   const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
-                            shown};
+                            shown, options.anyOption};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
   // A file that is no container is refused before anything is made.

@@ -80,8 +80,21 @@ int runDriver(int argc, const char* const* argv) {
   const Options& options = commandLine.options;
   FileIdentity container;
   d88::D88Reader reader;
-  if (!reader.openStream(openContainer(options.container.c_str(), &container))) {
-    std::fputs(kOpenFailure, stderr);
+  std::FILE* const stream = openContainer(options.container.c_str(), &container);
+  std::string reason = stream == nullptr ? failureReason() : "";
+  const bool seekable = stream == nullptr || isSeekable(stream);
+  if (!reader.openStream(stream)) {
+    if (!options.anyOption) {
+      std::fputs(kOpenFailure, stderr);
+      return 1;
+    }
+    if (reason.empty()) reason = seekable ? failureReason() : "not seekable";
+    // The path as given; the text in the encoding of the run's messages.
+    Cp932Converter converter;
+    const bool utf8 = options.utf8 && converter.open();
+    const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
+    std::fprintf(stderr, shown.text(kOpenFailureNamed).c_str(), options.container.c_str(),
+                 reason.c_str());
     return 1;
   }
   const VolumeBuffersPtr volume = newVolumeBuffers();

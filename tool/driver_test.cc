@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
 #include "testing/modification_time.h"
@@ -962,6 +963,120 @@ TEST_F(CommandLineTest, RawImages) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, report("02.img", kKept));
+}
+
+// A new user's first hour: the sample's subdirectory, its time, a broken
+// directory in -j, FAT's lower-case flags, named failures, defaults from
+// D88UNPACK.
+TEST_F(CommandLineTest, TheSamplesDirectoryIsSoundAndKeepsItsTime) {
+  const std::string sample = std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88";
+  const d88test::ToolRun test = runTool({"d88unpack", "-r", "-t", "-i", "1", sample},
+                                        work_.string());
+  EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_EQ(test.err, "");
+  EXPECT_NE(test.out.find("GAMES/HELLO.BAS       18 1988/06/15 11:05:00 A    \n"),
+            std::string::npos);
+  const d88test::ToolRun run = runTool({"d88unpack", "-r", "-i", "1", sample}, work_.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::tm games{};
+  games.tm_year = 88;
+  games.tm_mon = 5;
+  games.tm_mday = 15;
+  games.tm_hour = 11;
+  games.tm_isdst = -1;
+  EXPECT_EQ(d88test::modificationTime((work_ / "GAMES").u8string()),
+            static_cast<int64_t>(std::mktime(&games)));
+  EXPECT_EQ(tree().at("GAMES/HELLO.BAS"), "10 PRINT \"HELLO\"\r\n");
+}
+
+TEST_F(CommandLineTest, ABrokenDirectoryIsBrokenInJson) {
+  FatVolume volume;
+  volume.setEntry(0, d88test::directoryEntry("LOOP", "", 0x10, 20, 0));
+  volume.setFat(20, 21);
+  volume.setFat(21, 20);
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  for (const char* mode : {"-t", "-l"}) {
+    const d88test::ToolRun run = runTool({"d88unpack", "-r", "-j", mode, input_}, work_.string());
+    EXPECT_EQ(run.status, std::string(mode) == "-t" ? 2 : 0) << mode;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "{\"image\":1,\"name\":\"LOOP\",\"storedName\":\"4C4F4F50\",\"size\":0,\"time\":null,"
+              "\"attributes\":16,\"letters\":\"D\",\"cluster\":20,\"result\":\"broken\"}")
+        << mode;
+  }
+}
+
+TEST_F(CommandLineTest, LowerCaseFlagsWhereNamesAreConverted) {
+  d88test::Image pc98 = d88test::pc98Volume();
+  // HELLO.TXT's entry, the first of the root directory (sector 5).
+  pc98.tracks[0][5].data[12] = 0x08;
+  d88test::writeFile(input_, d88test::buildImage(pc98));
+  d88test::ToolRun run = runTool({"d88unpack", "-l", input_}, work_.string());
+  EXPECT_EQ(run.out.substr(0, 9), "HELLO.TXT");
+  run = runTool({"d88unpack", "-l", "-u", input_}, work_.string());
+  EXPECT_EQ(run.out.substr(0, 9), "hello.TXT");
+  pc98.tracks[0][5].data[12] = 0x18;
+  d88test::writeFile(input_, d88test::buildImage(pc98));
+  run = runTool({"d88unpack", "-l", "-j", input_}, work_.string());
+  EXPECT_EQ(run.out.find("{\"image\":1,\"name\":\"hello.txt\",\"storedName\":\"48454C4C4F2E545854\""),
+            0u);
+  // The fixed geometry does not read the flags.
+  FatVolume fixed;
+  Bytes entry = d88test::directoryEntry("FIXED", "TXT", 0x20, 0, 0);
+  entry[12] = 0x18;
+  fixed.setEntry(0, entry);
+  d88test::writeFile(input_, d88test::buildImage(fixed.image()));
+  run = runTool({"d88unpack", "-l", "-u", input_}, work_.string());
+  EXPECT_EQ(run.out.substr(0, 9), "FIXED.TXT");
+}
+
+TEST_F(CommandLineTest, FailuresNameThePathAndTheReasonWithAnyOption) {
+  D88TEST_SKIP_UNLESS_POSIX();  // the C library's words, a FIFO
+#if D88TEST_POSIX
+  const std::string missing = root_.file("missing.d88");
+  d88test::ToolRun run = runTool({"d88unpack", missing}, work_.string());
+  EXPECT_EQ(run.err, kOpenFailure);
+  run = runTool({"d88unpack", "-l", missing}, work_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kOpenFailureNamed, missing.c_str(), "No such file or directory"));
+  const std::string fifo = root_.file("fifo.d88");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run = runTool({"d88unpack", "-l", fifo}, work_.string());
+  EXPECT_EQ(run.err, formatted(kOpenFailureNamed, fifo.c_str(), "not seekable"));
+  // A directory at a file's name cannot be replaced.
+  FatVolume volume;
+  volume.addFile("A", "TXT", text("a"));
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  std::filesystem::create_directories(work_ / "out" / "A.TXT");
+  run = runTool({"d88unpack", "-d", "out", input_}, work_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kWriteFailureNamed, "out/A.TXT", "Is a directory"));
+  d88test::RunOptions full;
+  full.stdoutPath = "/dev/full";
+  run = runTool({"d88unpack", "-l", input_}, work_.string(), full);
+  EXPECT_EQ(run.err, formatted(kWriteFailureNamed, "-", "No space left on device"));
+#endif
+}
+
+TEST_F(CommandLineTest, DefaultsFromD88Unpack) {
+  FatVolume volume;
+  volume.addFile("\x83\x65\x83\x58\x83\x67", "TXT", text("t"));
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  d88test::RunOptions defaults;
+  defaults.environment = {"D88UNPACK=-u -l"};
+  d88test::ToolRun run = runTool({"d88unpack", input_}, work_.string(), defaults);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT          1 1980/00/00 00:00:00 A    \n");
+  EXPECT_TRUE(workEntries().empty());
+  // The line's mode replaces the defaults'.
+  run = runTool({"d88unpack", "-t", input_}, work_.string(), defaults);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE3\x81\xAF"),
+            std::string::npos);
+  defaults.environment = {"D88UNPACK=disk.d88"};
+  run = runTool({"d88unpack", input_}, work_.string(), defaults);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+            "D88UNPACK: " + formatted(kNotAnOption, "disk.d88"));
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ void Reporting::withArgument(const char* format, const std::string& argument) co
   std::fprintf(messages, shown.text(format).c_str(), argument.c_str());
 }
 
+void Reporting::writeFailure(const std::string& path) const {
+  if (!namesFailures) {
+    text(kWriteFailure);
+    return;
+  }
+  const std::string reason = failureReason();
+  std::fprintf(messages, shown.text(kWriteFailureNamed).c_str(), path.c_str(), reason.c_str());
+}
+
 void Reporting::unreadSector(const std::string& name, int32_t image,
                              const SectorPlace& place) const {
   std::fprintf(messages, shown.text(kUnreadSector).c_str(), name.c_str(),

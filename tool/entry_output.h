@@ -68,6 +68,8 @@ struct Reporting {
   Listing& listing;
   std::FILE* messages;
   const Encoding& shown;
+  // Any option was given: a write failure names the file and the reason.
+  bool namesFailures = false;
 
   // Prints the entry's path as shown, ": " and then `message` (a text of
   // messages.h, converted as shown) on the message stream.
@@ -80,6 +82,10 @@ struct Reporting {
   // with `argument` for its %s as it is (already shown, or as the user gave
   // it).
   void withArgument(const char* format, const std::string& argument) const;
+  // The write-failure message for `path` (as the user names it; "-" for
+  // standard output), with the reason the system gave for the call that
+  // failed last where failures are named. Call it at once after the failure.
+  void writeFailure(const std::string& path) const;
   // The unread-sector message for the sector at `place` of image `image`,
   // needed by `name` (as shown).
   void unreadSector(const std::string& name, int32_t image, const SectorPlace& place) const;

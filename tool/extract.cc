@@ -35,10 +35,12 @@ std::string ExtractOutput::belowOutputDirectory(const std::string& path) const {
   return options_.outputDirectory.empty() ? path : options_.outputDirectory + "/" + path;
 }
 
+std::string ExtractOutput::outputPath(const std::string& path) const {
+  return belowOutputDirectory(options_.split ? imageDirectoryName() + "/" + path : path);
+}
+
 void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
-  reporting_.withArgument(
-      kDirectoryFailure,
-      belowOutputDirectory(options_.split ? imageDirectoryName() + "/" + path : path));
+  reporting_.withArgument(kDirectoryFailure, outputPath(path));
 }
 
 const OutputDirectory* ExtractOutput::imageDirectory() {
@@ -159,7 +161,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
       listing.finish({Outcome::kKept});
       return true;
     case OutputFile::Created::kFailed:
-      reporting_.text(kWriteFailure);
+      reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
       listing.finish({Outcome::kWriteFailed});
       return false;
   }
@@ -167,7 +169,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   volume.fileBytes(entry, &bytes);
   listing.endLine();
   if (!out.write(bytes.pieces.data(), bytes.pieces.size())) {
-    reporting_.text(kWriteFailure);
+    reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
@@ -178,7 +180,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
     out.setModificationTime(*moment);
   }
   if (!out.close()) {
-    reporting_.text(kWriteFailure);
+    reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
     listing.finish({Outcome::kWriteFailed});
     return false;
   }

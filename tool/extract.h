@@ -65,6 +65,9 @@ class ExtractOutput : public EntryOutput {
   void reportDirectoryFailure(const std::string& path) const;
   // `path` as the user names it: below the -d directory, if any.
   std::string belowOutputDirectory(const std::string& path) const;
+  // The path of the file or directory `path` (as shown, below the image's
+  // directory) as the user names it: below -d and -s's "NN".
+  std::string outputPath(const std::string& path) const;
   // "NN", the name of the current image's directory under -s.
   std::string imageDirectoryName() const;
   // The directory this image's files go into; null after reporting that it

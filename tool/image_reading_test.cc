@@ -178,6 +178,9 @@ TEST_F(ImageReadingTest, SkipsWhatNoFileSystemReadsAndCarriesOverAcrossIt) {
   // records are reported besides.
   result = run(container, {"-t"});
   EXPECT_EQ(result.status, 2);
+  // The verdict counts the images no file system reads.
+  EXPECT_EQ(result.out.substr(result.out.rfind(line) + line.size()),
+            formatted(kTestSummary, 0, 3, 2));
   EXPECT_EQ(result.err.find(formatted(kUnreadImage, 2, formatted(kTrackRecords, "16", "256").c_str())),
             0u);
 

@@ -26,6 +26,17 @@ constexpr char kWriteFailure[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"
     "\x82\xDC\x82\xB9\x82\xF1. \n";
 
+// The open failure and the write failure whenever any option is given:
+// "PATH: the file cannot be opened (REASON)", "PATH: the file cannot be
+// written (REASON)", REASON the system's, in English ("not seekable" for a
+// pipe); PATH "-" for standard output.
+constexpr char kOpenFailureNamed[] =
+    "%s: \x83t\x83@\x83\x43\x83\x8B\x82\xF0\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+    "\x82\xF1 (%s)\n";
+constexpr char kWriteFailureNamed[] =
+    "%s: \x83t\x83@\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1 "
+    "(%s)\n";
+
 // "The file name is not valid, so it is not written." Follows "<name>: ".
 constexpr char kUnsafeName[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xAA\x95\x73\x90\xB3\x82\xC8"

@@ -204,7 +204,10 @@ struct Parser {
       }
       if (optionsEnded || argument.empty() || argument[0] != '-') {
         operands.push_back(argument);
-      } else if (argument == "--") {
+        continue;
+      }
+      if (argument != "--") result.options.anyOption = true;
+      if (argument == "--") {
         optionsEnded = true;
       } else if (argument == "--help") {
         help = true;
@@ -327,6 +330,7 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
     }
   }
   options.utf8 = options.utf8 || utf8;
+  options.anyOption = true;
 }
 
 }  // namespace

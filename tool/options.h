@@ -57,6 +57,9 @@ struct Options {
   // bids highest.
   std::string fileSystem;
   bool recursive = false;  // -r: subdirectories listed and extracted
+  // Any option was given, on the command line or in D88UNPACK: failures
+  // then name what failed and why.
+  bool anyOption = false;
 
   // Whether the image numbered `number` (from 1) is selected.
   bool selectsImage(int64_t number) const;

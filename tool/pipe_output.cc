@@ -10,7 +10,7 @@ bool PipeOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
   volume.fileBytes(entry, &bytes);
   for (const BytePiece& piece : bytes.pieces) std::fwrite(piece.bytes, 1, piece.size, output_);
   if (std::ferror(output_)) {
-    reporting_.text(kWriteFailure);
+    reporting_.writeFailure("-");
     return false;
   }
   if (bytes.broken) reporting_.entry(entry, kBrokenChain);

@@ -99,6 +99,14 @@ class Cp932Converter {
   void* handle_ = nullptr;
 };
 
+// The reason the system gave for the call that failed last, as the C
+// library words it in its own locale ("No space left on device").
+std::string failureReason();
+
+// Whether `stream` can be read by position: not a pipe, FIFO, socket or
+// terminal.
+bool isSeekable(std::FILE* stream);
+
 // The value of the environment variable `name` (UTF-8 on Windows); empty
 // when it is not set.
 std::string environmentVariable(const char* name);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "tool/platform.h"
@@ -63,6 +64,14 @@ std::vector<std::string> patternsAsListed(const std::vector<std::string>& argume
 bool systemRefusesName(const std::string&) { return false; }
 
 bool systemRefusesCharacter(char c) { return c == '/' || c == '\0'; }
+
+std::string failureReason() { return std::strerror(errno); }
+
+bool isSeekable(std::FILE* stream) {
+  struct stat info;
+  return fstat(fileno(stream), &info) == 0 && !S_ISFIFO(info.st_mode) &&
+         !S_ISSOCK(info.st_mode) && !S_ISCHR(info.st_mode);
+}
 
 std::string environmentVariable(const char* name) {
   const char* const value = std::getenv(name);
@@ -206,7 +215,10 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
   if (keepExisting) return Created::kExists;
   struct stat info;
   if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Created::kFailed;
-  if (S_ISDIR(info.st_mode)) return Created::kFailed;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;  // the reason a failure is reported with
+    return Created::kFailed;
+  }
   if (sameFile(info, container)) return Created::kIsContainer;
   if (unlinkat(at, name.c_str(), 0) != 0) return Created::kFailed;
   descriptor_ = createExclusively(at, name);
@@ -255,7 +267,14 @@ bool setTime(int descriptor, std::time_t moment) {
 }  // namespace
 
 bool OutputDirectory::setModificationTime(std::time_t moment) {
-  return descriptor_ >= 0 && setTime(descriptor_, moment);
+  if (descriptor_ < 0) return false;
+  // The directory is held to look names up in, which sets no time: it is
+  // opened once more to set it.
+  const int opened = ::openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return false;
+  const bool set = setTime(opened, moment);
+  ::close(opened);
+  return set;
 }
 
 bool OutputFile::setModificationTime(std::time_t moment) { return setTime(descriptor_, moment); }

@@ -5,6 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -189,6 +192,44 @@ bool Cp932Converter::toUtf8(const char* bytes, size_t size, std::string* utf8) {
 // system's own code page.
 bool fileNamesAreConverted() { return true; }
 
+std::string failureReason() {
+  // The C library's words for the system's error, or for its own.
+  int error = errno;
+  switch (GetLastError()) {
+    case ERROR_SUCCESS:
+      break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      error = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      error = EACCES;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      error = EEXIST;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      error = ENOSPC;
+      break;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      error = EPIPE;
+      break;
+    default:
+      error = EIO;
+      break;
+  }
+  return std::strerror(error);
+}
+
+bool isSeekable(std::FILE* stream) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  return GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 std::string environmentVariable(const char* name) {
   const wchar_t* const value = _wgetenv(widen(name).c_str());
   std::string utf8;
@@ -251,6 +292,9 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
   if (keepExisting) return Created::kExists;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || isRealDirectory(attributes)) {
+    // The reason a failure is reported with.
+    SetLastError(ERROR_SUCCESS);
+    errno = EISDIR;
     return Created::kFailed;
   }
   if (isContainer(path, container)) return Created::kIsContainer;

@@ -109,7 +109,7 @@ int32_t lastSelectedImage(const Options& options, int32_t images) {
 // reported here.
 bool listingWritten(std::FILE* listing, const Reporting& reporting) {
   if (std::fflush(listing) == 0 && !std::ferror(listing)) return true;
-  reporting.text(kWriteFailure);
+  reporting.writeFailure("-");
   return false;
 }
 
