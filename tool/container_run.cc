@@ -119,7 +119,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   const Encoding utf8(&converter);
   const Encoding& shown = options.utf8 ? utf8 : stored;
   TextListing lines(listing, shown);
-  JsonListing objects(listing, utf8);
+  JsonListing objects(listing, utf8, options.container);
   const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
                             shown, options.anyOption};
   // NAMEs are matched against the names as the listing shows them.

@@ -541,7 +541,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
       "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] "
-      "[-n] [-i LIST] [--] CONTAINER [NAME...]\n" +
+      "[-n] [-i LIST] [--] CONTAINER [NAME...]\n"
+      "       d88unpack -m [OPTIONS] CONTAINER...\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
   const std::string image2 = formatted(kImageLineFormat, 2, "TWO", "2DD");
@@ -803,15 +804,15 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
       runTool({"d88unpack", "-j", "-v", input_, "?*.BIN", "\xE3\x83\xAB*"}, work_.string());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "{\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
+            "{\"container\":\"" + input_ + "\",\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
             "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\","
             "\"fileSystem\":{\"name\":\"fixed\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
             "\"sectorsPerTrack\":5,\"sectorSize\":1024},\"bid\":1,"
             "\"reason\":\"fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes\"}}\n"
-            "{\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
+            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
             "\"size\":3,\"time\":null,\"attributes\":32,\"letters\":\"A\",\"cluster\":15,"
             "\"result\":\"extracted\",\"bytes\":3}\n"
-            "{\"image\":1,\"name\":\"\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97\","
+            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97\","
             "\"storedName\":\"838B815B8376\",\"size\":3000,\"time\":null,\"attributes\":32,"
             "\"letters\":\"A\",\"cluster\":40,\"result\":\"broken\",\"bytes\":1024}\n");
   // NAMEs match the names as the objects show them, in UTF-8; without -u
@@ -830,7 +831,7 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
   const d88test::ToolRun test = runTool({"d88unpack", "-t", "-j", input_}, work_.string());
   EXPECT_EQ(test.status, 2);
   EXPECT_EQ(test.out,
-            "{\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
+            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
             "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n"
@@ -999,7 +1000,7 @@ TEST_F(CommandLineTest, ABrokenDirectoryIsBrokenInJson) {
     const d88test::ToolRun run = runTool({"d88unpack", "-r", "-j", mode, input_}, work_.string());
     EXPECT_EQ(run.status, std::string(mode) == "-t" ? 2 : 0) << mode;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              "{\"image\":1,\"name\":\"LOOP\",\"storedName\":\"4C4F4F50\",\"size\":0,\"time\":null,"
+              "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"LOOP\",\"storedName\":\"4C4F4F50\",\"size\":0,\"time\":null,"
               "\"attributes\":16,\"letters\":\"D\",\"cluster\":20,\"result\":\"broken\"}")
         << mode;
   }
@@ -1017,7 +1018,7 @@ TEST_F(CommandLineTest, LowerCaseFlagsWhereNamesAreConverted) {
   pc98.tracks[0][5].data[12] = 0x18;
   d88test::writeFile(input_, d88test::buildImage(pc98));
   run = runTool({"d88unpack", "-l", "-j", input_}, work_.string());
-  EXPECT_EQ(run.out.find("{\"image\":1,\"name\":\"hello.txt\",\"storedName\":\"48454C4C4F2E545854\""),
+  EXPECT_EQ(run.out.find("{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"hello.txt\",\"storedName\":\"48454C4C4F2E545854\""),
             0u);
   // The fixed geometry does not read the flags.
   FatVolume fixed;
@@ -1077,6 +1078,42 @@ TEST_F(CommandLineTest, DefaultsFromD88Unpack) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
             "D88UNPACK: " + formatted(kNotAnOption, "disk.d88"));
+}
+
+// -m: many containers in one run, each into a directory of its name.
+TEST_F(CommandLineTest, ManyContainersInOneRun) {
+  FatVolume one;
+  one.addFile("ONE", "TXT", text("1"));
+  FatVolume two;
+  two.addFile("TWO", "TXT", text("2"));
+  std::filesystem::create_directories(root_.path() / "sub");
+  const std::string a = root_.file("a.d88");
+  const std::string sameName = (root_.path() / "sub" / "a.d88").string();
+  const std::string b = root_.file("b.D88");
+  const std::string missing = root_.file("missing.d88");
+  d88test::writeFile(a, d88test::buildImage(one.image()));
+  d88test::writeFile(sameName, d88test::buildImage(two.image()));
+  d88test::writeFile(b, d88test::buildImage(two.image()));
+  d88test::ToolRun run =
+      runTool({"d88unpack", "-m", "-d", "out", a, sameName, missing, b}, work_.string());
+  EXPECT_EQ(run.status, 1);  // the worst of the runs: one could not be opened
+  EXPECT_EQ(run.err, formatted(kOpenFailureNamed, missing.c_str(), "No such file or directory"));
+  EXPECT_EQ(run.out,
+            "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
+            "TWO.TXT             1 1980/00/00 00:00:00 A    \n"
+            "TWO.TXT             1 1980/00/00 00:00:00 A    \n");
+  const std::map<std::string, std::string> files = tree();
+  EXPECT_EQ(files.at("out/a/ONE.TXT"), "1");
+  EXPECT_EQ(files.at("out/a~2/TWO.TXT"), "2");
+  EXPECT_EQ(files.at("out/b/TWO.TXT"), "2");
+  EXPECT_EQ(files.size(), 7u);  // three files and four directories
+  // Listing only: nothing is created, each object names its container.
+  std::filesystem::remove_all(work_ / "out");
+  run = runTool({"d88unpack", "-m", "-l", "-j", a, b}, work_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("{\"container\":\"" + a + "\""), 0u);
+  EXPECT_NE(run.out.find("\n{\"container\":\"" + b + "\""), std::string::npos);
+  EXPECT_TRUE(workEntries().empty());
 }
 
 }  // namespace

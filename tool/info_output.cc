@@ -172,7 +172,8 @@ void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image
                const ImageSurvey& survey, const Options& options, const Encoding& utf8,
                std::FILE* listing) {
   const std::string name = reader.imageName();
-  std::string object = "{\"image\":" + std::to_string(number) +
+  std::string object = "{\"container\":" + jsonString(options.container) +
+                       ",\"image\":" + std::to_string(number) +
                        ",\"imageName\":" + jsonString(utf8.show(name).text) +
                        ",\"storedImageName\":\"" + hexBytes(name) + "\"" +
                        ",\"writeProtect\":" + std::to_string(reader.writeProtect()) +

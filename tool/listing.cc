@@ -122,7 +122,8 @@ void TextListing::verdict(const std::string&, int64_t damagedFiles, int64_t unre
 
 void JsonListing::verdict(const std::string& container, int64_t damagedFiles,
                           int64_t unreadRecords, int64_t unreadImages) {
-  std::fputs(("{\"container\":" + jsonString(utf8_.show(container).text) +
+  (void)container;
+  std::fputs(("{\"container\":" + container_ +
               ",\"damagedFiles\":" + std::to_string(damagedFiles) +
               ",\"unreadRecords\":" + std::to_string(unreadRecords) +
               ",\"unreadImages\":" + std::to_string(unreadImages) + "}\n")
@@ -132,7 +133,7 @@ void JsonListing::verdict(const std::string& container, int64_t damagedFiles,
 
 void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
                         const ImageFileSystem& fileSystem) {
-  std::string object = "{\"image\":" + std::to_string(number) +
+  std::string object = "{\"container\":" + container_ + ",\"image\":" + std::to_string(number) +
                        ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
                        ",\"storedImageName\":\"" + hexBytes(storedName) + "\"" + ",\"media\":\"" +
                        mediaTypeName(mediaType) + "\"";
@@ -166,7 +167,7 @@ void JsonListing::finish(const EntryReport& report) {
                   t.day, t.hour, t.minute, t.second);
     time = text;
   }
-  std::string object = "{\"image\":" + std::to_string(image_) +
+  std::string object = "{\"container\":" + container_ + ",\"image\":" + std::to_string(image_) +
                        ",\"name\":" + jsonString(utf8_.pathOf(e).text) +
                        ",\"storedName\":\"" + hexBytes(e.path()) + "\"" +
                        (e.longName.empty() ? std::string()

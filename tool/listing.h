@@ -114,11 +114,13 @@ class TextListing : public Listing {
   const Encoding& encoding_;
 };
 
-// One JSON object per line (README, "A listing for programs"). Names are
-// shown by `utf8`, which must convert to UTF-8.
+// One JSON object per line (README, "A listing for programs"), each naming
+// the `container` it comes from (the path as given) first. Names are shown
+// by `utf8`, which must convert to UTF-8.
 class JsonListing : public Listing {
  public:
-  JsonListing(std::FILE* stream, const Encoding& utf8) : stream_(stream), utf8_(utf8) {}
+  JsonListing(std::FILE* stream, const Encoding& utf8, const std::string& container)
+      : stream_(stream), utf8_(utf8), container_(jsonString(container)) {}
 
   void image(int32_t number, const std::string& storedName, int32_t mediaType,
              const ImageFileSystem& fileSystem) override;
@@ -132,6 +134,7 @@ class JsonListing : public Listing {
  private:
   std::FILE* const stream_;
   const Encoding& utf8_;
+  const std::string container_;  // as a JSON string
   DirectoryEntry entry_;
   int32_t image_ = 0;
 };

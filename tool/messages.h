@@ -14,7 +14,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 constexpr char kSynopsisFormat[] =
     "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] "
     "[-i LIST] [--] "
-    "CONTAINER [NAME...]\n";
+    "CONTAINER [NAME...]\n"
+    "       %s -m [OPTIONS] CONTAINER...\n";
 
 // "The file cannot be opened."
 constexpr char kOpenFailure[] =

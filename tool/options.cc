@@ -138,6 +138,9 @@ struct Parser {
         case 'b':
           result.options.bootSector = true;
           break;
+        case 'm':
+          result.options.many = true;
+          break;
         case 'j':
           result.options.json = true;
           restricted.emplace_back(option, modesOf(letter));
@@ -250,11 +253,15 @@ struct Parser {
     if (operands.empty()) return fail(filled(kNoContainer));
     // --raw and --info take whole images: no entry to pick.
     if ((result.options.mode == Mode::kRaw || result.options.mode == Mode::kInfo) &&
-        operands.size() > 1) {
+        operands.size() > 1 && !result.options.many) {
       return fail(filled(kConflict, modeOption, operands[1]));
     }
     result.options.container = operands[0];
-    result.options.names.assign(operands.begin() + 1, operands.end());
+    if (result.options.many) {
+      result.options.containers = operands;
+    } else {
+      result.options.names.assign(operands.begin() + 1, operands.end());
+    }
     result.command = Command::kRun;
     return true;
   }

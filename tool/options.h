@@ -60,6 +60,9 @@ struct Options {
   // Any option was given, on the command line or in D88UNPACK: failures
   // then name what failed and why.
   bool anyOption = false;
+  // -m: every operand is a container, `containers`, each run on its own.
+  bool many = false;
+  std::vector<std::string> containers;
 
   // Whether the image numbered `number` (from 1) is selected.
   bool selectsImage(int64_t number) const;
