@@ -72,7 +72,7 @@ TEST(SampleTest, InUtf8AndAsJson) {
   size_t lines = 0;
   for (const char c : json.out) lines += c == '\n';
   EXPECT_EQ(lines, 10u);
-  EXPECT_NE(json.out.find("{\"container\":\"" + kExamples + "sample.d88" + "\",\"image\":1,\"name\":\"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT\","
+  EXPECT_NE(json.out.find("{\"container\":\"" + d88test::jsonEscaped(kExamples + "sample.d88") + "\",\"image\":1,\"name\":\"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT\","
                           "\"storedName\":\"8365835883672E545854\",\"size\":8,"
                           "\"time\":\"1988-06-15T10:30:00\",\"attributes\":33,\"letters\":\"AR\","
                           "\"cluster\":80,\"result\":\"listed\"}\n"),

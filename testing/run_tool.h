@@ -48,6 +48,17 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
 // The path of the built program.
 std::string toolPath();
 
+// `text` as it stands inside a JSON string the program prints: backslashes
+// (Windows paths) and quotes escaped.
+inline std::string jsonEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 }  // namespace d88test
 
 #endif  // TESTING_RUN_TOOL_H_

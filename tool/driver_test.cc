@@ -804,15 +804,15 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
       runTool({"d88unpack", "-j", "-v", input_, "?*.BIN", "\xE3\x83\xAB*"}, work_.string());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "{\"container\":\"" + input_ + "\",\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
             "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\","
             "\"fileSystem\":{\"name\":\"fixed\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
             "\"sectorsPerTrack\":5,\"sectorSize\":1024},\"bid\":1,"
             "\"reason\":\"fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes\"}}\n"
-            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"%85@%FD.BIN\",\"storedName\":\"8540FD2E42494E\","
             "\"size\":3,\"time\":null,\"attributes\":32,\"letters\":\"A\",\"cluster\":15,"
             "\"result\":\"extracted\",\"bytes\":3}\n"
-            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97\","
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97\","
             "\"storedName\":\"838B815B8376\",\"size\":3000,\"time\":null,\"attributes\":32,"
             "\"letters\":\"A\",\"cluster\":40,\"result\":\"broken\",\"bytes\":1024}\n");
   // NAMEs match the names as the objects show them, in UTF-8; without -u
@@ -831,11 +831,11 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
   const d88test::ToolRun test = runTool({"d88unpack", "-t", "-j", input_}, work_.string());
   EXPECT_EQ(test.status, 2);
   EXPECT_EQ(test.out,
-            "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
             "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n"
-            "{\"container\":\"" + input_ + "\",\"damagedFiles\":1,\"unreadRecords\":1,"
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"damagedFiles\":1,\"unreadRecords\":1,"
             "\"unreadImages\":0}\n");
 }
 
@@ -1000,7 +1000,7 @@ TEST_F(CommandLineTest, ABrokenDirectoryIsBrokenInJson) {
     const d88test::ToolRun run = runTool({"d88unpack", "-r", "-j", mode, input_}, work_.string());
     EXPECT_EQ(run.status, std::string(mode) == "-t" ? 2 : 0) << mode;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              "{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"LOOP\",\"storedName\":\"4C4F4F50\",\"size\":0,\"time\":null,"
+              "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"LOOP\",\"storedName\":\"4C4F4F50\",\"size\":0,\"time\":null,"
               "\"attributes\":16,\"letters\":\"D\",\"cluster\":20,\"result\":\"broken\"}")
         << mode;
   }
@@ -1018,7 +1018,7 @@ TEST_F(CommandLineTest, LowerCaseFlagsWhereNamesAreConverted) {
   pc98.tracks[0][5].data[12] = 0x18;
   d88test::writeFile(input_, d88test::buildImage(pc98));
   run = runTool({"d88unpack", "-l", "-j", input_}, work_.string());
-  EXPECT_EQ(run.out.find("{\"container\":\"" + input_ + "\",\"image\":1,\"name\":\"hello.txt\",\"storedName\":\"48454C4C4F2E545854\""),
+  EXPECT_EQ(run.out.find("{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"hello.txt\",\"storedName\":\"48454C4C4F2E545854\""),
             0u);
   // The fixed geometry does not read the flags.
   FatVolume fixed;
@@ -1111,9 +1111,57 @@ TEST_F(CommandLineTest, ManyContainersInOneRun) {
   std::filesystem::remove_all(work_ / "out");
   run = runTool({"d88unpack", "-m", "-l", "-j", a, b}, work_.string());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.find("{\"container\":\"" + a + "\""), 0u);
-  EXPECT_NE(run.out.find("\n{\"container\":\"" + b + "\""), std::string::npos);
+  EXPECT_EQ(run.out.find("{\"container\":\"" + d88test::jsonEscaped(a) + "\""), 0u);
+  EXPECT_NE(run.out.find("\n{\"container\":\"" + d88test::jsonEscaped(b) + "\""),
+            std::string::npos);
   EXPECT_TRUE(workEntries().empty());
+}
+
+// The README's commands for archives of many disks, on copies of the
+// sample, with the built program as d88unpack.
+TEST(ArchiveRecipeTest, ThreeFormsOnTheSample) {
+  D88TEST_SKIP_UNLESS_POSIX();  // sh, find, xargs
+  const TempDir dir;
+  const std::filesystem::path bin = dir.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(d88test::toolPath(), bin / "d88unpack");
+  const std::string sample = std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88";
+  const std::string path = "export PATH='" + bin.string() + "':\"$PATH\"; ";
+  const struct {
+    const char* command;
+    std::vector<std::string> made;
+  } forms[] = {
+      {"find archive -name '*.d88' -print0 | xargs -0 -n 256 -P \"$(nproc)\" env -u D88UNPACK "
+       "d88unpack -m -d out",
+       {"out/one/README.TXT", "out/two/README.TXT"}},
+      {"find archive -name '*.d88' -print0 | xargs -0 -P \"$(nproc)\" -I{} sh -c 'env -u "
+       "D88UNPACK d88unpack -s -d \"out/${1%.*}\" \"$1\" >/dev/null' sh {}",
+       {"out/archive/one/01/README.TXT", "out/archive/x/two/02/NOTES.TXT"}},
+      {"find archive -name '*.d88' -print0 | xargs -0 -P \"$(nproc)\" -I{} sh -c 'mkdir -p "
+       "\"cat/${1%/*}\" && env -u D88UNPACK d88unpack -l -j \"$1\" >\"cat/$1.jsonl\"' sh {} && "
+       "find cat -name '*.jsonl' -exec cat {} + >catalogue.jsonl",
+       {"catalogue.jsonl"}},
+  };
+  for (const auto& form : forms) {
+    const std::filesystem::path work = dir.path() / "work";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work / "archive" / "x");
+    std::filesystem::copy_file(sample, work / "archive" / "one.d88");
+    std::filesystem::copy_file(sample, work / "archive" / "x" / "two.d88");
+    const std::string command =
+        "cd '" + work.string() + "' && " + path + "(" + form.command + ") >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << form.command;
+    for (const std::string& made : form.made) {
+      EXPECT_TRUE(std::filesystem::exists(work / made)) << form.command << ": " << made;
+    }
+  }
+  const std::optional<Bytes> catalogue =
+      d88test::readFile((dir.path() / "work" / "catalogue.jsonl").string());
+  ASSERT_TRUE(catalogue.has_value());
+  const std::string lines(catalogue->begin(), catalogue->end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2 * 10);
+  EXPECT_NE(lines.find("{\"container\":\"archive/x/two.d88\",\"image\":2,\"name\":\"NOTES.TXT\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST(HuBasicToolTest, EveryMode) {
             "\xEF\xBD\xB1\xEF\xBD\xB2%80%2F.BAS             7 ----/--/-- --:--:-- P   \n");
   result = run({"-l", "-j"}, "GAME.*");
   EXPECT_EQ(result.out,
-            "{\"container\":\"" + container + "\",\"image\":1,\"name\":\"GAME.BIN\",\"storedName\":\"47414D452E42494E\",\"size\":10,"
+            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"name\":\"GAME.BIN\",\"storedName\":\"47414D452E42494E\",\"size\":10,"
             "\"length\":10,\"time\":\"1989-04-07T09:05:00\",\"attributes\":1,\"letters\":\"B\","
             "\"loadAddress\":0,\"execAddress\":0,\"password\":false,\"boot\":false,"
             "\"cluster\":2,\"result\":\"listed\"}\n");

@@ -199,14 +199,14 @@ TEST(N88ToolTest, EveryMode) {
   EXPECT_EQ(result.out, std::string(kProgram.begin(), kProgram.end()) + "text");
   result = run({"-l", "-j", "-v", "-u"});
   EXPECT_EQ(result.out,
-            "{\"container\":\"" + container + "\",\"image\":1,\"imageName\":\"PC88\",\"storedImageName\":\"50433838\",\"media\":\"2D\","
+            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"imageName\":\"PC88\",\"storedImageName\":\"50433838\",\"media\":\"2D\","
             "\"fileSystem\":{\"name\":\"n88\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
             "\"sectorsPerTrack\":16,\"sectorSize\":256},\"bid\":47,\"reason\":\"N88-BASIC FAT "
             "and directory, 2 entries\"},\"diskAttribute\":0}\n"
-            "{\"container\":\"" + container + "\",\"image\":1,\"name\":\"HELLO.BAS\",\"storedName\":\"48454C4C4F2E424153\","
+            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"name\":\"HELLO.BAS\",\"storedName\":\"48454C4C4F2E424153\","
             "\"size\":256,\"length\":12,\"time\":null,\"attributes\":128,\"letters\":\"P\","
             "\"cluster\":10,\"result\":\"listed\"}\n"
-            "{\"container\":\"" + container + "\",\"image\":1,\"name\":\"\xEF\xBD\xB1%E0\",\"storedName\":\"B1E0\",\"size\":256,"
+            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"name\":\"\xEF\xBD\xB1%E0\",\"storedName\":\"B1E0\",\"size\":256,"
             "\"length\":4,\"time\":null,\"attributes\":0,\"letters\":\"T\",\"cluster\":11,"
             "\"result\":\"listed\"}\n");
   const std::filesystem::path out = dir.path() / "out";
