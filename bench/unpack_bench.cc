@@ -49,6 +49,8 @@ constexpr int kImages = 64;
 constexpr int kSlots = 80;
 constexpr int kFilesPerImage = 30;
 
+constexpr int kArchiveContainers = 2048;
+
 struct Options {
   std::string tool = d88test::toolPath();
   fs::path disk = fs::current_path();
@@ -296,6 +298,16 @@ int main(int argc, char** argv) {
         if (std::system(make.c_str()) != 0) _exit(1);
       }
       if (root != memoryRoot) continue;
+      // An archive of small containers: the system track and one file each.
+      fs::create_directories(root / "archive");
+      for (int k = 0; k < kArchiveContainers; ++k) {
+        d88test::FatVolume small;
+        small.addFile("FILE" + std::to_string(k % 10), "TXT", Bytes(300 + k % 700, 0x41));
+        d88test::Image image = small.image("SMALL");
+        image.tracks.erase(image.tracks.find(4), image.tracks.end());
+        d88test::writeFile((root / "archive" / (std::to_string(k) + ".d88")).string(),
+                           d88test::buildImage(image));
+      }
       const size_t crafted = benign.size() * static_cast<size_t>(options.scale);
       const size_t perImage = crafted / kImages;
       d88test::writeFile((root / "shape1.d88").string(), runsPerImage(perImage, 0, 0));
@@ -375,6 +387,33 @@ int main(int argc, char** argv) {
                    5 * runs);
     row("many disks, detection", manyDisks[0].seconds * 1000, "ms",
         manyDisks[1].seconds * 1000, "-f fixed", 1.05, true);
+  }
+
+  // Many containers on one machine: P parallel runs against P times the
+  // rate of one (ideal scaling), one process per container and one per 256
+  // (-m), each catalogued (-l -j) so that nothing but the runs is timed.
+  {
+    const int cores = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    std::printf("Archives: %d containers in memory, catalogued; containers per second with P "
+                "parallel runs\n", kArchiveContainers);
+    std::printf("  %3s %28s %28s\n", "P", "one process each: rate/ideal", "-m, 256 each: rate/ideal");
+    double single[2] = {0, 0};
+    for (int p = 1; p <= cores; ++p) {
+      const std::string find = "find " + (memoryRoot / "archive").string() +
+                               " -name '*.d88' -print0 | xargs -0 -P " + std::to_string(p);
+      const std::vector<Measure> both = medianRuns(
+          {{"sh", "-c", find + " -n 1 " + options.tool + " -l -j >/dev/null"},
+           {"sh", "-c", find + " -n 256 " + options.tool + " -m -l -j >/dev/null"}},
+          memoryRoot, 3);
+      double rates[2];
+      for (int form = 0; form < 2; ++form) {
+        rates[form] = kArchiveContainers / both[static_cast<size_t>(form)].seconds;
+        if (p == 1) single[form] = rates[form];
+      }
+      std::printf("  %3d %12.0f/%-8.0f (%4.2f) %12.0f/%-8.0f (%4.2f)\n", p, rates[0],
+                  p * single[0], rates[0] / (p * single[0]), rates[1], p * single[1],
+                  rates[1] / (p * single[1]));
+    }
   }
 
   std::printf("Any shape: crafted containers in memory, %dx the benign size; median of %d runs\n",

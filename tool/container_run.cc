@@ -108,12 +108,15 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
                  const FileIdentity& container, std::FILE* listing, std::FILE* messages) {
   // UTF-8 is needed for -u, for -j's names, and where the system takes file
   // names so; the converter is opened only then.
+  // -j alone converts only the names that are not ASCII: its converter is
+  // loaded when the first of them is shown.
   Cp932Converter converter;
   const bool convertFileNames = options.utf8 || fileNamesAreConverted();
-  if ((convertFileNames || options.json) && !converter.open()) {
+  if (convertFileNames && !converter.open()) {
     std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
     return 1;
   }
+  if (options.json) converter.openWhenNeeded();
   const Encoding stored;
   const Encoding storedFileNames = Encoding::forFileNames();
   const Encoding utf8(&converter);
@@ -144,7 +147,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
   selection.listed = &listed;
   selection.recursive = options.recursive;
-  if (converter.isOpen()) selection.utf8 = &utf8;
+  if (convertFileNames || options.json) selection.utf8 = &utf8;
 
   const int32_t count = reader.imageCount();
   const int32_t last = lastSelectedImage(options, count);

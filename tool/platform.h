@@ -89,6 +89,9 @@ class Cp932Converter {
   // Opens the converter; false when the system has none.
   bool open();
   bool isOpen() const { return handle_ != nullptr; }
+  // Opens it at the first conversion, not before: a run that converts no
+  // name loads no converter. A conversion that finds no converter fails.
+  void openWhenNeeded() { whenNeeded_ = true; }
 
   // Appends to *utf8 the UTF-8 form of the `size` bytes at `bytes`, which
   // must form whole code page 932 characters. False, appending nothing, when
@@ -97,6 +100,7 @@ class Cp932Converter {
 
  private:
   void* handle_ = nullptr;
+  bool whenNeeded_ = false;
 };
 
 // The reason the system gave for the call that failed last, as the C

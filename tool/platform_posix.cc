@@ -133,6 +133,10 @@ Cp932Converter::~Cp932Converter() {
 }
 
 bool Cp932Converter::toUtf8(const char* bytes, size_t size, std::string* utf8) {
+  if (handle_ == nullptr && whenNeeded_) {
+    whenNeeded_ = false;  // tried once
+    open();
+  }
   if (handle_ == nullptr) return false;
   const iconv_t converter = static_cast<iconv_t>(handle_);
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
