@@ -32,4 +32,18 @@ bool isTwoDImage(d88::D88Reader& reader) {
   return true;
 }
 
+std::string trimmedField(const uint8_t* bytes, int size) {
+  std::string text;
+  for (int i = 0; i < size && bytes[i] != 0; ++i) text.push_back(static_cast<char>(bytes[i]));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool isPrintableField(const uint8_t* bytes, int size) {
+  for (int i = 0; i < size; ++i) {
+    if (bytes[i] < 0x20 || bytes[i] == 0x7F) return false;
+  }
+  return true;
+}
+
 }  // namespace d88fs

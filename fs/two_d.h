@@ -3,6 +3,9 @@
 #ifndef FS_TWO_D_H_
 #define FS_TWO_D_H_
 
+#include <cstdint>
+#include <string>
+
 #include "d88/d88_reader.h"
 #include "fs/volume.h"
 
@@ -18,6 +21,14 @@ constexpr int32_t kTwoDRecordsPerTrack = 16;
 // from 80 on refers to track data. Other slots may be absent (a disk that
 // only boots often has one track); the media byte is not consulted.
 bool isTwoDImage(d88::D88Reader& reader);
+
+// A name field of these disks' directories (`size` bytes, space-padded):
+// its bytes up to the first zero byte, trailing spaces trimmed.
+std::string trimmedField(const uint8_t* bytes, int size);
+
+// Whether the `size` bytes of a name field hold no byte below 0x20 and none
+// equal to 0x7F, as every name these BASICs write.
+bool isPrintableField(const uint8_t* bytes, int size);
 
 }  // namespace d88fs
 

@@ -46,6 +46,25 @@ void putLe32(Bytes& bytes, size_t offset, uint32_t value) {
   }
 }
 
+Image twoDImage(const Bytes& disk, const std::string& name) {
+  Image image;
+  image.name = name;
+  for (int slot = 0; slot < 80; ++slot) {
+    for (int r = 1; r <= 16; ++r) {
+      SectorRecord record;
+      record.c = static_cast<uint8_t>(slot / 2);
+      record.h = static_cast<uint8_t>(slot % 2);
+      record.r = static_cast<uint8_t>(r);
+      record.n = 1;
+      const size_t at = (16 * static_cast<size_t>(slot) + static_cast<size_t>(r - 1)) * 256;
+      record.data.assign(disk.begin() + static_cast<long>(at),
+                         disk.begin() + static_cast<long>(at + 256));
+      image.tracks[slot].push_back(record);
+    }
+  }
+  return image;
+}
+
 int32_t laidOutTrackOffset(const Image& image, int slot) {
   size_t offset = kHeaderSize;
   for (const auto& [trackSlot, records] : image.tracks) {

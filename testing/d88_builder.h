@@ -52,6 +52,11 @@ struct Image {
 Image imageFromRaw(const Bytes& raw, int heads, int sectorsPerTrack, int sizeCode,
                    uint8_t mediaType = 0);
 
+// The image of a 2D disk of 256-byte records from its bytes `disk` (80
+// track slots of 16 records in slot order, logical record s at byte
+// s x 256), every record with the ID of its place.
+Image twoDImage(const Bytes& disk, const std::string& name);
+
 // Bytes of one image: header, then tracks, then the trailer.
 Bytes buildImage(const Image& image);
 // The images laid end to end.

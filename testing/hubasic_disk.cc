@@ -73,23 +73,6 @@ void HuBasicDisk::addFile(uint8_t mode, const std::string& name, const std::stri
                                     static_cast<uint16_t>(clusters[0]), 0, 0, date));
 }
 
-Image HuBasicDisk::image(const std::string& name) const {
-  Image image;
-  image.name = name;
-  for (int slot = 0; slot < 80; ++slot) {
-    for (int r = 1; r <= 16; ++r) {
-      SectorRecord record;
-      record.c = static_cast<uint8_t>(slot / 2);
-      record.h = static_cast<uint8_t>(slot % 2);
-      record.r = static_cast<uint8_t>(r);
-      record.n = 1;
-      const size_t at = kCluster * static_cast<size_t>(slot) + kRecord * static_cast<size_t>(r - 1);
-      record.data.assign(disk_.begin() + static_cast<long>(at),
-                         disk_.begin() + static_cast<long>(at + kRecord));
-      image.tracks[slot].push_back(record);
-    }
-  }
-  return image;
-}
+Image HuBasicDisk::image(const std::string& name) const { return twoDImage(disk_, name); }
 
 }  // namespace d88test

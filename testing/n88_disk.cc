@@ -80,23 +80,6 @@ void N88Disk::addFile(const std::string& name, const std::string& extension, uin
   setEntry(nextEntry_, n88Entry(name, extension, attribute, static_cast<uint8_t>(clusters[0])));
 }
 
-Image N88Disk::image(const std::string& name) const {
-  Image image;
-  image.name = name;
-  for (int slot = 0; slot < 80; ++slot) {
-    for (int r = 1; r <= 16; ++r) {
-      SectorRecord record;
-      record.c = static_cast<uint8_t>(slot / 2);
-      record.h = static_cast<uint8_t>(slot % 2);
-      record.r = static_cast<uint8_t>(r);
-      record.n = 1;
-      const size_t at = (16 * static_cast<size_t>(slot) + static_cast<size_t>(r - 1)) * kRecord;
-      record.data.assign(disk_.begin() + static_cast<long>(at),
-                         disk_.begin() + static_cast<long>(at + kRecord));
-      image.tracks[slot].push_back(record);
-    }
-  }
-  return image;
-}
+Image N88Disk::image(const std::string& name) const { return twoDImage(disk_, name); }
 
 }  // namespace d88test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "d88/d88_format.h"
+#include "fs/two_d.h"
 
 namespace d88fs {
 namespace hubasic {
@@ -14,14 +15,6 @@ int bcd(uint8_t byte) {
   const int high = byte >> 4;
   const int low = byte & 0x0F;
   return high > 9 || low > 9 ? -1 : high * 10 + low;
-}
-
-// The bytes up to the first zero byte, trailing spaces trimmed.
-std::string trimmed(const uint8_t* bytes, int size) {
-  std::string text;
-  for (int i = 0; i < size && bytes[i] != 0; ++i) text.push_back(static_cast<char>(bytes[i]));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 }  // namespace
@@ -47,16 +40,13 @@ std::optional<StoredTime> decodeDate(const uint8_t* date) {
 }
 
 bool hasPrintableName(const uint8_t* entry) {
-  for (int i = kNameOffset; i < kExtensionOffset + kExtensionSize; ++i) {
-    if (entry[i] < 0x20 || entry[i] == 0x7F) return false;
-  }
-  return true;
+  return isPrintableField(entry + kNameOffset, kNameSize + kExtensionSize);
 }
 
 Entry decodeEntry(const uint8_t* entry, bool boot) {
   Entry decoded;
-  decoded.stem = trimmed(entry + kNameOffset, kNameSize);
-  decoded.extension = trimmed(entry + kExtensionOffset, kExtensionSize);
+  decoded.stem = trimmedField(entry + kNameOffset, kNameSize);
+  decoded.extension = trimmedField(entry + kExtensionOffset, kExtensionSize);
   decoded.name = decoded.stem;
   if (!decoded.extension.empty()) decoded.name += "." + decoded.extension;
   decoded.singleByteName = true;

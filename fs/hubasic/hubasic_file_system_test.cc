@@ -14,6 +14,7 @@
 #include "testing/run_tool.h"
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
+#include "testing/volume_loading.h"
 #include "tool/messages.h"
 
 namespace d88fs {
@@ -51,23 +52,11 @@ Bytes prefix(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), byte
 
 class HuBasicTest : public ::testing::Test {
  protected:
-  // Loads `image` (image 0 of a container) as Hu-BASIC; null when it bids 0.
   const Volume* load(const d88test::Image& image) {
-    d88test::writeFile(path_, d88test::buildImage(image));
-    EXPECT_TRUE(reader_.open(path_.c_str()));
-    EXPECT_TRUE(reader_.selectImage(0));
-    if (system_.bid(reader_).score == 0) return nullptr;
-    return system_.load(reader_);
+    return d88test::loadWith(system_, reader_, path_, image);
   }
-  // The bytes of `entry`, joined, and whether they are broken.
   static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
-    FileBytes file;
-    volume.fileBytes(entry, &file);
-    Bytes joined;
-    for (const BytePiece& piece : file.pieces) {
-      joined.insert(joined.end(), piece.bytes, piece.bytes + piece.size);
-    }
-    return {joined, file.broken};
+    return d88test::joinedBytes(volume, entry);
   }
 
   d88test::TempDir dir_;

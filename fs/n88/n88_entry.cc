@@ -2,31 +2,19 @@
 
 #include <string>
 
+#include "fs/two_d.h"
+
 namespace d88fs {
 namespace n88 {
 
-namespace {
-
-std::string trimmed(const uint8_t* bytes, int size) {
-  std::string text;
-  for (int i = 0; i < size && bytes[i] != 0; ++i) text.push_back(static_cast<char>(bytes[i]));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 bool hasPrintableName(const uint8_t* entry) {
-  for (int i = kNameOffset; i < kExtensionOffset + kExtensionSize; ++i) {
-    if (entry[i] < 0x20 || entry[i] == 0x7F) return false;
-  }
-  return true;
+  return isPrintableField(entry + kNameOffset, kNameSize + kExtensionSize);
 }
 
 Entry decodeEntry(const uint8_t* entry) {
   Entry decoded;
-  decoded.stem = trimmed(entry + kNameOffset, kNameSize);
-  decoded.extension = trimmed(entry + kExtensionOffset, kExtensionSize);
+  decoded.stem = trimmedField(entry + kNameOffset, kNameSize);
+  decoded.extension = trimmedField(entry + kExtensionOffset, kExtensionSize);
   decoded.name = decoded.stem;
   if (!decoded.extension.empty()) decoded.name += "." + decoded.extension;
   decoded.singleByteName = true;

@@ -12,6 +12,7 @@
 #include "testing/n88_disk.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
+#include "testing/volume_loading.h"
 #include "tool/messages.h"
 
 namespace d88fs {
@@ -36,20 +37,10 @@ const Bytes kProgram = {0x0C, 0x00, 0x0A, 0x00, 0x91, 0x22, 'h', 'i', 0x22, 0x00
 class N88Test : public ::testing::Test {
  protected:
   const Volume* load(const d88test::Image& image) {
-    d88test::writeFile(path_, d88test::buildImage(image));
-    EXPECT_TRUE(reader_.open(path_.c_str()));
-    EXPECT_TRUE(reader_.selectImage(0));
-    if (system_.bid(reader_).score == 0) return nullptr;
-    return system_.load(reader_);
+    return d88test::loadWith(system_, reader_, path_, image);
   }
   static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
-    FileBytes file;
-    volume.fileBytes(entry, &file);
-    Bytes joined;
-    for (const BytePiece& piece : file.pieces) {
-      joined.insert(joined.end(), piece.bytes, piece.bytes + piece.size);
-    }
-    return {joined, file.broken};
+    return d88test::joinedBytes(volume, entry);
   }
 
   d88test::TempDir dir_;

@@ -1,0 +1,40 @@
+// Loading a disk with one file system and reading a file's bytes, for the
+// tests of the file systems.
+#ifndef TESTING_VOLUME_LOADING_H_
+#define TESTING_VOLUME_LOADING_H_
+
+#include <string>
+#include <utility>
+
+#include "d88/d88_reader.h"
+#include "fs/file_system.h"
+#include "fs/volume.h"
+#include "testing/d88_builder.h"
+
+namespace d88test {
+
+// Writes `image` to `path` as a container of one image, opens it in
+// `reader` and loads it with `system`: the volume, valid while `reader` and
+// `system` are; null when the file system bids 0 on it.
+inline const d88fs::Volume* loadWith(d88fs::FileSystem& system, d88::D88Reader& reader,
+                                     const std::string& path, const Image& image) {
+  writeFile(path, buildImage(image));
+  if (!reader.open(path.c_str()) || !reader.selectImage(0)) return nullptr;
+  if (system.bid(reader).score == 0) return nullptr;
+  return system.load(reader);
+}
+
+// The bytes of `entry` in `volume`, joined, and whether they are broken.
+inline std::pair<Bytes, bool> joinedBytes(const d88fs::Volume& volume, const d88fs::Entry& entry) {
+  d88fs::FileBytes file;
+  volume.fileBytes(entry, &file);
+  Bytes joined;
+  for (const d88fs::BytePiece& piece : file.pieces) {
+    joined.insert(joined.end(), piece.bytes, piece.bytes + piece.size);
+  }
+  return {joined, file.broken};
+}
+
+}  // namespace d88test
+
+#endif  // TESTING_VOLUME_LOADING_H_
