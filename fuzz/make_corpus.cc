@@ -165,6 +165,17 @@ int main(int argc, char** argv) {
   }
   seed("n88.d88", d88test::buildImage(n88Image));
 
+  // Whole 2HD volumes: a PC-98 disk of 1024-byte records, and 1.44 MB.
+  seed("pc98-2hd.d88", d88test::buildImage(d88test::pc98Volume()));
+  Bytes raw144(2880 * 512, 0);
+  d88test::putBootParameters(raw144, {512, 1, 1, 2, 224, 2880, 0xF0, 9, 18, 2});
+  for (const size_t fat : {size_t{512}, size_t{10 * 512}}) {
+    raw144[fat] = 0xF0;
+    raw144[fat + 1] = 0xFF;
+    raw144[fat + 2] = 0xFF;
+  }
+  seed("2hd-1440.d88", d88test::buildImage(d88test::imageFromRaw(raw144, 2, 18, 2, 0x20)));
+
   seed("other-system.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));
   return 0;

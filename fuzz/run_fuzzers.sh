@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzzing build for a bounded time, starting from
-# the seed corpus and the past findings. Inputs may grow as long as the
-# longest seed (libFuzzer's default), so that whole multi-image containers
-# are fuzzed. Fails on the first finding and shows
+# the seed corpus and the past findings. Inputs may grow to 2 MiB, so that a
+# third image and whole 1.2 MB and 1.44 MB volumes are fuzzed. Fails on the first finding and shows
 # the input that caused it; that input then belongs in fuzz/regressions/.
 #
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
@@ -20,7 +19,7 @@ for target in reader unpack; do
   find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
-      -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+      -max_len=2097152 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"
     for artifact in "$work"/artifacts/*; do
