@@ -15,6 +15,7 @@ D88Reader::D88Reader()
     : stream_(nullptr),
       selectedIndex_(-1),
       imageCount_(0),
+      fileSize_(0),
       firstRecord_(1),
       lastRecord_(16),
       imageOffsets_(),
@@ -58,6 +59,7 @@ bool D88Reader::openStream(std::FILE* stream) {
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   imageCount_ = 0;
+  fileSize_ = 0;
   clearImage();
   if (stream == nullptr) return false;
   // The window reads in large pieces of its own; the stream's buffer would
@@ -89,6 +91,8 @@ bool D88Reader::openStream(std::FILE* stream) {
   }
   stream_ = stream;
   imageCount_ = count;
+  // The window seeks for every read of its own, so the position may move.
+  fileSize_ = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
   window_->reset(stream_);
   index_->reset(window_.get());
   return true;
@@ -117,6 +121,16 @@ bool D88Reader::selectImage(int32_t index) {
   }
   selectedIndex_ = index;
   return true;
+}
+
+int64_t D88Reader::bytesLacking() const {
+  if (imageOffset_ < 0 || fileSize_ < 0) return 0;
+  int64_t reach = static_cast<int64_t>(imageOffset_) + std::max(imageSize_, 0);
+  for (int32_t slot = 0; slot < kTrackSlots; ++slot) {
+    int64_t start;
+    if (trackPosition(slot, &start)) reach = std::max(reach, start);
+  }
+  return std::max<int64_t>(reach - fileSize_, 0);
 }
 
 void D88Reader::setSectorRange(int32_t firstRecord, int32_t lastRecord) {

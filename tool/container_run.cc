@@ -58,6 +58,7 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
     if (image.result == ImageReading::Result::kNotSelected) continue;
+    missing = reportCutShort(reader, number, reporting) || missing;
     if (image.result != ImageReading::Result::kRead) {
       missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
     }
@@ -154,8 +155,13 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   std::vector<bool> matched(options.names.size(), false);
   bool missing = false;
   int32_t unread = 0;
+  int32_t cutShort = 0;
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
+    if (image.result != ImageReading::Result::kNotSelected &&
+        reportCutShort(reader, number, reporting)) {
+      ++cutShort;
+    }
     if (image.result != ImageReading::Result::kRead) {
       if (reportNotRead(options, reader, number, image.result, reporting)) ++unread;
       continue;
@@ -166,8 +172,8 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
       return 1;
     }
   }
-  missing = unread > 0;
-  output->end(unread);
+  missing = unread > 0 || cutShort > 0;
+  output->end(unread, cutShort);
   missing = reportMissingImages(options, count, reporting) || missing;
   for (size_t k = 0; k < options.names.size(); ++k) {
     if (matched[k]) continue;

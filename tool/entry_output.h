@@ -50,8 +50,11 @@ class EntryOutput {
   virtual void brokenDirectory(const DirectoryEntry& entry) = 0;
 
   // After the last image; `unreadImages` of the selected ones no file
-  // system read.
-  virtual void end(int32_t unreadImages) { (void)unreadImages; }
+  // system read, `cutShortImages` the file ends too soon for.
+  virtual void end(int32_t unreadImages, int32_t cutShortImages) {
+    (void)unreadImages;
+    (void)cutShortImages;
+  }
 
   // Whether damage was found that makes the run's status 2.
   virtual bool foundDamage() const { return false; }

@@ -239,5 +239,43 @@ TEST_F(ImageReadingTest, ReadsEachImageWithTheFileSystemThatBidsHighest) {
   EXPECT_EQ(result.out, "01.img 409600\n02.img 1261568\n");
 }
 
+// A container cut short (a download that stopped) is damage in every mode,
+// reported once for each image the file ends too soon for.
+TEST_F(ImageReadingTest, CutShortInEveryMode) {
+  const std::optional<Bytes> sample =
+      d88test::readFile(std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88");
+  ASSERT_TRUE(sample.has_value());
+  const Bytes pc98 = d88test::buildImage(d88test::pc98Volume());
+  const auto cut = [](const Bytes& bytes, size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  const struct {
+    const char* what;
+    Bytes container;
+    int image;
+    size_t lacking;
+  } cases[] = {
+      {"the sample's last record short", cut(*sample, sample->size() - 1), 2, 1},
+      {"the sample's second image half gone", cut(*sample, sample->size() - 200000), 2, 200000},
+      {"a 2HD volume cut in half", cut(pc98, pc98.size() / 2), 1, pc98.size() - pc98.size() / 2},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"-l"}, {"-t"}, {"-p"}, {"--raw", "-d", "raw"}, {"--info"}, {"-l", "-j"}};
+  for (const auto& c : cases) {
+    for (const auto& mode : modes) {
+      clearWork();
+      const d88test::ToolRun result = run(c.container, mode);
+      EXPECT_EQ(result.status, 2) << c.what << " " << (mode.empty() ? "" : mode[0]);
+      const std::string report =
+          formatted(kCutShortImage, c.image, std::to_string(c.lacking).c_str());
+      EXPECT_NE(result.err.find(report), std::string::npos) << c.what << "\n" << result.err;
+      EXPECT_EQ(result.err.find(report), result.err.rfind(report)) << c.what;
+    }
+  }
+  // -t's verdict counts the image.
+  const d88test::ToolRun test = run(cases[0].container, {"-t", "-j"});
+  EXPECT_NE(test.out.find(",\"cutShortImages\":1}"), std::string::npos) << test.out;
+}
+
 }  // namespace
 }  // namespace d88unpack

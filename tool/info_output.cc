@@ -250,6 +250,7 @@ int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& optio
     const ImageReading::Image image = images.read(number);
     if (image.result == ImageReading::Result::kNotSelected) continue;
     unread = unread || image.result != ImageReading::Result::kRead;
+    unread = reportCutShort(reader, number, reporting) || unread;
     const ImageSurvey survey = surveyImage(reader);
     if (options.json) {
       printJson(reader, number, image, survey, options, utf8, listing);

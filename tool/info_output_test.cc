@@ -116,8 +116,10 @@ TEST_F(InfoTest, EveryIrregularityWithItsTrackAndRecord) {
   };
   for (const auto& c : cases) {
     const d88test::ToolRun result = run(c.container, {"--info", "-j"});
-    EXPECT_EQ(result.status, 0) << c.what;
-    EXPECT_EQ(result.err, "") << c.what;
+    // A file cut short is reported as such too, and is damage.
+    const bool cutShort = std::string(c.what) == "data cut short";
+    EXPECT_EQ(result.status, cutShort ? 2 : 0) << c.what;
+    EXPECT_EQ(result.err, cutShort ? formatted(kCutShortImage, 1, "100") : "") << c.what;
     EXPECT_EQ(irregularities(result.out), "[" + c.found + "]") << c.what;
   }
   // The lines say the same, with the track and the record.

@@ -111,7 +111,13 @@ void TextListing::begin(const DirectoryEntry& entry, int32_t) {
 void TextListing::endLine() { std::fputs("\n", stream_); }
 
 void TextListing::verdict(const std::string&, int64_t damagedFiles, int64_t unreadRecords,
-                          int64_t unreadImages) {
+                          int64_t unreadImages, int64_t cutShortImages) {
+  if (cutShortImages > 0) {
+    std::fprintf(stream_, encoding_.text(kTestSummaryCut).c_str(), static_cast<int>(damagedFiles),
+                 static_cast<int>(unreadRecords), static_cast<int>(unreadImages),
+                 static_cast<int>(cutShortImages));
+    return;
+  }
   if (damagedFiles == 0 && unreadRecords == 0 && unreadImages == 0) {
     std::fputs(encoding_.text(kTestSound).c_str(), stream_);
     return;
@@ -120,13 +126,15 @@ void TextListing::verdict(const std::string&, int64_t damagedFiles, int64_t unre
                static_cast<int>(unreadRecords), static_cast<int>(unreadImages));
 }
 
-void JsonListing::verdict(const std::string& container, int64_t damagedFiles,
-                          int64_t unreadRecords, int64_t unreadImages) {
-  (void)container;
+void JsonListing::verdict(const std::string&, int64_t damagedFiles, int64_t unreadRecords,
+                          int64_t unreadImages, int64_t cutShortImages) {
   std::fputs(("{\"container\":" + container_ +
               ",\"damagedFiles\":" + std::to_string(damagedFiles) +
               ",\"unreadRecords\":" + std::to_string(unreadRecords) +
-              ",\"unreadImages\":" + std::to_string(unreadImages) + "}\n")
+              ",\"unreadImages\":" + std::to_string(unreadImages) +
+              (cutShortImages > 0 ? ",\"cutShortImages\":" + std::to_string(cutShortImages)
+                                  : std::string()) +
+              "}\n")
                  .c_str(),
              stream_);
 }

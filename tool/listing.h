@@ -89,7 +89,7 @@ class Listing {
   // -t's verdict on the container `container` (the path as given), after
   // its last image.
   virtual void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
-                       int64_t unreadImages) = 0;
+                       int64_t unreadImages, int64_t cutShortImages) = 0;
 };
 
 // The lines of the plain run (listingLine), names shown by `encoding`; the
@@ -105,9 +105,10 @@ class TextListing : public Listing {
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override;
   void finish(const EntryReport&) override {}
-  // kTestSound, or kTestSummary with the counts.
+  // kTestSound, or kTestSummary with the counts (kTestSummaryCut where
+  // images are cut short).
   void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
-               int64_t unreadImages) override;
+               int64_t unreadImages, int64_t cutShortImages) override;
 
  private:
   std::FILE* const stream_;
@@ -127,9 +128,10 @@ class JsonListing : public Listing {
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override {}
   void finish(const EntryReport& report) override;
-  // {"container":PATH,"damagedFiles":F,"unreadRecords":S,"unreadImages":I}
+  // {"container":PATH,"damagedFiles":F,"unreadRecords":S,"unreadImages":I},
+  // and "cutShortImages":C where images are cut short.
   void verdict(const std::string& container, int64_t damagedFiles, int64_t unreadRecords,
-               int64_t unreadImages) override;
+               int64_t unreadImages, int64_t cutShortImages) override;
 
  private:
   std::FILE* const stream_;

@@ -95,6 +95,14 @@ bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t numbe
   return false;
 }
 
+bool reportCutShort(const d88::D88Reader& reader, int32_t number, const Reporting& reporting) {
+  const int64_t lacking = reader.bytesLacking();
+  if (lacking == 0) return false;
+  std::fprintf(reporting.messages, reporting.shown.text(kCutShortImage).c_str(),
+               static_cast<int>(number), std::to_string(lacking).c_str());
+  return true;
+}
+
 // The number of the last image that `options` select, 0 for none.
 int32_t lastSelectedImage(const Options& options, int32_t images) {
   int32_t last = 0;

@@ -36,6 +36,11 @@ std::string recognisedLabel(const std::string& system, const Encoding& shown);
 bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
                    ImageReading::Result result, const Reporting& reporting);
 
+// Reports image `number`, selected in `reader`, when the file ends before
+// its size or its track table reaches (d88::D88Reader::bytesLacking); true
+// when it does.
+bool reportCutShort(const d88::D88Reader& reader, int32_t number, const Reporting& reporting);
+
 // The number of the last image that `options` select, 0 for none.
 int32_t lastSelectedImage(const Options& options, int32_t images);
 

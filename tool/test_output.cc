@@ -69,8 +69,9 @@ void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
   ++damagedEntries_;
 }
 
-void TestOutput::end(int32_t unreadImages) {
-  reporting_.listing.verdict(container_, damagedEntries_, unreadRecords_, unreadImages);
+void TestOutput::end(int32_t unreadImages, int32_t cutShortImages) {
+  reporting_.listing.verdict(container_, damagedEntries_, unreadRecords_, unreadImages,
+                             cutShortImages);
 }
 
 }  // namespace d88unpack

@@ -33,7 +33,7 @@ class TestOutput : public EntryOutput {
   bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
   void brokenDirectory(const DirectoryEntry& entry) override;
   // The verdict: the damaged entries, the records reported, the images.
-  void end(int32_t unreadImages) override;
+  void end(int32_t unreadImages, int32_t cutShortImages) override;
   bool foundDamage() const override { return damaged_; }
 
  private:

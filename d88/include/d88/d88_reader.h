@@ -90,6 +90,16 @@ class D88Reader {
   // destruction. A null `stream` fails like a file that cannot be opened.
   bool openStream(std::FILE* stream);
 
+  // The size of the open container's file in bytes, as found when it was
+  // opened; 0 with none, -1 where it cannot be told.
+  int64_t fileSize() const { return fileSize_; }
+
+  // How many bytes the current image lacks: how far its image-size field,
+  // or a track-table entry that refers to track data, reaches past the end
+  // of the file (a container cut short, as a download that stopped). 0 when
+  // nothing does, or with no current image.
+  int64_t bytesLacking() const;
+
   // Number of images found by the last open(), 0 to kMaxImages.
   int32_t imageCount() const { return imageCount_; }
 
@@ -191,6 +201,7 @@ class D88Reader {
   std::FILE* stream_;
   int32_t selectedIndex_;
   int32_t imageCount_;
+  int64_t fileSize_;
   int32_t firstRecord_;
   int32_t lastRecord_;
   int32_t imageOffsets_[kMaxImages];
