@@ -122,10 +122,14 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   const Encoding storedFileNames = Encoding::forFileNames();
   const Encoding utf8(&converter);
   const Encoding& shown = options.utf8 ? utf8 : stored;
-  TextListing lines(listing, shown);
+  // Names shown on a terminal lose their control bytes; into a file or a
+  // pipe they stay as stored.
+  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
+  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
+  TextListing lines(listing, listingShown);
   JsonListing objects(listing, utf8, options.container);
   const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
-                            shown, options.anyOption};
+                            messagesShown, options.anyOption};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
   // A file that is no container is refused before anything is made.
@@ -138,7 +142,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     return writeRawImages(reader, images, options, container, reporting, listing);
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(reader, images, options, reporting, utf8, listing);
+    return writeInfo(reader, images, options, reporting, listingShown, utf8, listing);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);

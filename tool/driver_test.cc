@@ -1164,5 +1164,26 @@ TEST(ArchiveRecipeTest, ThreeFormsOnTheSample) {
             std::string::npos);
 }
 
+// Names reach a terminal harmless: their control bytes show as "?"; into a
+// file or a pipe they stay as stored.
+TEST_F(CommandLineTest, ControlBytesOnATerminal) {
+  D88TEST_SKIP_UNLESS_POSIX();  // a pseudo-terminal through script(1)
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1)";
+  FatVolume volume;
+  volume.addFile("A\x1B[2J", "TXT", text("a"));
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  const d88test::ToolRun piped = runTool({"d88unpack", "-l", input_}, work_.string());
+  EXPECT_EQ(piped.out.substr(0, 9), "A\x1B[2J.TXT");
+  const std::string captured = root_.file("terminal.txt");
+  const std::string command = "script -q -c '" + d88test::toolPath() + " -l " + input_ +
+                              "' /dev/null >" + captured + " 2>&1 </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::optional<Bytes> screen = d88test::readFile(captured);
+  ASSERT_TRUE(screen.has_value());
+  const std::string shown(screen->begin(), screen->end());
+  EXPECT_NE(shown.find("A?[2J.TXT"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\x1B'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace d88unpack

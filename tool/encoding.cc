@@ -75,6 +75,17 @@ Encoding::Shown Encoding::singleByte(const std::string& stored) const {
 }
 
 Encoding::Shown Encoding::show(const std::string& stored) const {
+  Shown shown = converted(stored);
+  if (!terminal_) return shown;
+  // No byte of a UTF-8 or Shift_JIS character is below 0x40 but the
+  // single-byte ones, so the control bytes stand for themselves.
+  for (char& c : shown.text) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+Encoding::Shown Encoding::converted(const std::string& stored) const {
   Shown shown;
   if (converter_ == nullptr) {
     shown.text = stored;

@@ -32,6 +32,15 @@ class Encoding {
     return encoding;
   }
 
+  // This encoding, showing names on a terminal where `terminal`: the
+  // control bytes 0x00 to 0x1F and 0x7F of what the disk holds are shown as
+  // "?", as ls does, so that no name clears a screen or forges a line.
+  Encoding onTerminal(bool terminal) const {
+    Encoding encoding = *this;
+    encoding.terminal_ = terminal;
+    return encoding;
+  }
+
   bool isUtf8() const { return converter_ != nullptr; }
 
   // A stored name (or any stored text) as shown. Converted, each Shift_JIS
@@ -42,8 +51,9 @@ class Encoding {
   // character that the stored bytes did not.
   Shown show(const std::string& stored) const;
 
-  // A fixed text of the tool (messages.h), converted like a name.
-  std::string text(const char* stored) const { return show(stored).text; }
+  // A fixed text of the tool (messages.h), converted like a name but never
+  // filtered for a terminal.
+  std::string text(const char* stored) const { return converted(stored).text; }
 
   // A name of a disk's single-byte character set (d88fs::Entry::
   // singleByteName), as shown. Stored bytes are shown as they are; in UTF-8
@@ -62,8 +72,12 @@ class Encoding {
   Shown pathOf(const DirectoryEntry& entry) const;
 
  private:
+  // show() without the terminal's filter.
+  Shown converted(const std::string& stored) const;
+
   Cp932Converter* converter_ = nullptr;
   bool fileNames_ = false;
+  bool terminal_ = false;
 };
 
 // The characters of Shift_JIS text: a lead byte (0x81 to 0x9F, 0xE0 to 0xFC)

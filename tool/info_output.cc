@@ -242,7 +242,8 @@ void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image
 }  // namespace
 
 int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& options,
-              const Reporting& reporting, const Encoding& utf8, std::FILE* listing) {
+              const Reporting& reporting, const Encoding& shown, const Encoding& utf8,
+              std::FILE* listing) {
   bool unread = false;
   const int32_t count = reader.imageCount();
   const int32_t last = lastSelectedImage(options, count);
@@ -255,7 +256,7 @@ int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& optio
     if (options.json) {
       printJson(reader, number, image, survey, options, utf8, listing);
     } else {
-      printText(reader, number, image, survey, options, reporting.shown, listing);
+      printText(reader, number, image, survey, options, shown, listing);
     }
   }
   const bool missing = reportMissingImages(options, count, reporting);

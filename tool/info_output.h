@@ -17,14 +17,15 @@ namespace d88unpack {
 // it, with what the disk shows), every bid, the geometry its tracks show
 // and every irregularity of their records (image_survey.h); with -v each
 // track's records as C/H/R/N; with -j one JSON object per image instead,
-// its names shown by `utf8`. Images not read are not reported on
+// its names shown by `utf8`; otherwise names and texts shown by `shown`. Images not read are not reported on
 // `reporting`'s messages: this is what --info is for.
 //
 // Returns 1 when the listing could not be written (reported), 2 when a
 // selected image holds no file system the tool reads (or -f's does not bid)
 // or an image asked for is not there, 0 otherwise.
 int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& options,
-              const Reporting& reporting, const Encoding& utf8, std::FILE* listing);
+              const Reporting& reporting, const Encoding& shown, const Encoding& utf8,
+              std::FILE* listing);
 
 }  // namespace d88unpack
 

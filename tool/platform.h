@@ -111,6 +111,9 @@ std::string failureReason();
 // terminal.
 bool isSeekable(std::FILE* stream);
 
+// Whether `stream` is a terminal (a console on Windows).
+bool isTerminal(std::FILE* stream);
+
 // The value of the environment variable `name` (UTF-8 on Windows); empty
 // when it is not set.
 std::string environmentVariable(const char* name);

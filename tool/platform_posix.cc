@@ -73,6 +73,8 @@ bool isSeekable(std::FILE* stream) {
          !S_ISSOCK(info.st_mode) && !S_ISCHR(info.st_mode);
 }
 
+bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
 std::string environmentVariable(const char* name) {
   const char* const value = std::getenv(name);
   return value != nullptr ? value : "";

@@ -230,6 +230,8 @@ bool isSeekable(std::FILE* stream) {
   return GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+bool isTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
 std::string environmentVariable(const char* name) {
   const wchar_t* const value = _wgetenv(widen(name).c_str());
   std::string utf8;
