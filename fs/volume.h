@@ -39,6 +39,15 @@ struct FileBytes {
     }
   }
 
+  // The bytes of all pieces, one after the other.
+  std::vector<uint8_t> joined() const {
+    std::vector<uint8_t> bytes;
+    for (const BytePiece& piece : pieces) {
+      bytes.insert(bytes.end(), piece.bytes, piece.bytes + piece.size);
+    }
+    return bytes;
+  }
+
   // The number of bytes in all pieces.
   int64_t size() const {
     int64_t total = 0;
@@ -104,8 +113,17 @@ class Volume {
   // pieces point into the volume and stay valid while it does.
   virtual void fileBytes(const Entry& entry, FileBytes* bytes) const = 0;
 
+  // Stores in *bytes the bytes of the directory entry `directory` as its
+  // chain holds them, as pieces of the volume (broken where the chain ends
+  // early); none where the file system keeps no directory's bytes of its own.
+  virtual void directoryBytes(const Entry& directory, FileBytes* bytes) const {
+    (void)directory;
+    bytes->pieces.clear();
+    bytes->broken = false;
+  }
+
   // Appends to *sectors every sector that the bytes of `piece`, a piece of
-  // fileBytes(), come from, in order.
+  // fileBytes() or directoryBytes(), come from, in order.
   virtual void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const = 0;
 
   // The sectors of the allocation table and the root directory that the

@@ -28,11 +28,7 @@ inline const d88fs::Volume* loadWith(d88fs::FileSystem& system, d88::D88Reader& 
 inline std::pair<Bytes, bool> joinedBytes(const d88fs::Volume& volume, const d88fs::Entry& entry) {
   d88fs::FileBytes file;
   volume.fileBytes(entry, &file);
-  Bytes joined;
-  for (const d88fs::BytePiece& piece : file.pieces) {
-    joined.insert(joined.end(), piece.bytes, piece.bytes + piece.size);
-  }
-  return {joined, file.broken};
+  return {file.joined(), file.broken};
 }
 
 }  // namespace d88test

@@ -30,7 +30,8 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
     case Mode::kList:
       return std::make_unique<ListOutput>(reporting);
     case Mode::kTest:
-      return std::make_unique<TestOutput>(reporting, fileNames, options.container);
+      return std::make_unique<TestOutput>(reporting, fileNames, options.container,
+                                          options.recursive);
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting);
     case Mode::kExtract:

@@ -1185,5 +1185,26 @@ TEST_F(CommandLineTest, ControlBytesOnATerminal) {
   EXPECT_EQ(shown.find('\x1B'), std::string::npos);
 }
 
+// -t -r judges a subdirectory's own records as it judges a file's.
+TEST_F(CommandLineTest, ASubdirectorysMissingRecordsAreDamage) {
+  FatVolume volume;
+  Bytes directory = d88test::directoryEntry("INNER", "TXT", 0x20, 0, 0);
+  directory.resize(1024, 0);
+  volume.storeFile({27}, directory);  // track 5, record 1
+  volume.setEntry(0, d88test::directoryEntry("SUB", "", 0x10, 27, 0));
+  d88test::Image image = volume.image();
+  image.tracks.erase(5);
+  d88test::writeFile(input_, d88test::buildImage(image));
+  const d88test::ToolRun run = runTool({"d88unpack", "-r", "-t", "-j", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, formatted(kUnreadSector, "SUB", 1, 5, 1));
+  EXPECT_NE(run.out.find("\"name\":\"SUB\",\"storedName\":\"535542\",\"size\":0,\"time\":null,"
+                         "\"attributes\":16,\"letters\":\"D\",\"cluster\":27,\"result\":"
+                         "\"damaged\",\"missingSectors\":[{\"track\":5,\"record\":1}]}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"damagedFiles\":1,\"unreadRecords\":1,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace d88unpack

@@ -31,7 +31,15 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
   listing.begin(entry, image_);
   listing.endLine();
   if (entry.kind != EntryKind::kFile) {
-    listing.finish({entry.brokenDirectory ? Outcome::kBroken : Outcome::kListed});
+    EntryReport result{entry.brokenDirectory ? Outcome::kBroken : Outcome::kListed};
+    if (entry.kind == EntryKind::kDirectory && recursive_) {
+      FileBytes bytes;
+      volume.directoryBytes(entry, &bytes);
+      reportMissing(volume, entry, bytes, &result);
+    }
+    // A broken one is counted where the walk reports it (brokenDirectory).
+    if (result.outcome == Outcome::kDamaged) ++damagedEntries_;
+    listing.finish(result);
     return true;
   }
   if (!isSafeFileName(fileNames_.nameOf(entry).text)) {
@@ -42,17 +50,7 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
   FileBytes bytes;
   volume.fileBytes(entry, &bytes);
   EntryReport result{Outcome::kSound, bytes.size()};
-  const std::string shownName = reporting_.shown.pathOf(entry).text;
-  std::vector<d88fs::VolumeSector> sectors;
-  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
-  for (const d88fs::VolumeSector& sector : sectors) {
-    if (sector.loaded) continue;
-    // Sectors reported for an entry before, or for the FAT or directory,
-    // are still this file's missing sectors.
-    report(sector.place, shownName);
-    result.outcome = Outcome::kDamaged;
-    result.missingSectors.emplace_back(sector.place.track, sector.place.record);
-  }
+  reportMissing(volume, entry, bytes, &result);
   if (bytes.broken) {
     reporting_.entry(entry, kBrokenChain);
     damaged_ = true;
@@ -61,6 +59,21 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
   if (result.outcome != Outcome::kSound) ++damagedEntries_;
   listing.finish(result);
   return true;
+}
+
+void TestOutput::reportMissing(const d88fs::Volume& volume, const DirectoryEntry& entry,
+                               const FileBytes& bytes, EntryReport* result) {
+  const std::string shownName = reporting_.shown.pathOf(entry).text;
+  std::vector<d88fs::VolumeSector> sectors;
+  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
+  for (const d88fs::VolumeSector& sector : sectors) {
+    if (sector.loaded) continue;
+    // Sectors reported for an entry before, or for the FAT or directory,
+    // are still this entry's missing sectors.
+    report(sector.place, shownName);
+    if (result->outcome != Outcome::kBroken) result->outcome = Outcome::kDamaged;
+    result->missingSectors.emplace_back(sector.place.track, sector.place.record);
+  }
 }
 
 void TestOutput::brokenDirectory(const DirectoryEntry& entry) {

@@ -12,8 +12,9 @@
 namespace d88unpack {
 
 // Lists each entry and judges the disk as a run would read it, reporting:
-// - every sector that the FAT, the root directory or a plain file's bytes
-//   come from and that the image's load did not deliver (LoadedSectors):
+// - every sector that the FAT, the root directory, a plain file's bytes or
+//   (-r) a subdirectory's come from and that the image's load did not
+//   deliver:
 //   the run takes such a sector's bytes from the image before. Each is
 //   reported once per image, under the name of the first that needs it
 //   ("FAT", the directory, or the file's name);
@@ -25,9 +26,12 @@ namespace d88unpack {
 class TestOutput : public EntryOutput {
  public:
   // `fileNames` shows names as a run would create them.
-  // `container` is the path as given, for the verdict.
-  TestOutput(const Reporting& reporting, const Encoding& fileNames, const std::string& container)
-      : reporting_(reporting), fileNames_(fileNames), container_(container) {}
+  // `container` is the path as given, for the verdict; with `recursive`
+  // (-r) the records of the subdirectories walked are judged too.
+  TestOutput(const Reporting& reporting, const Encoding& fileNames, const std::string& container,
+             bool recursive)
+      : reporting_(reporting), fileNames_(fileNames), container_(container),
+        recursive_(recursive) {}
 
   bool beginImage(int32_t number, const d88fs::Volume& volume) override;
   bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
@@ -37,6 +41,10 @@ class TestOutput : public EntryOutput {
   bool foundDamage() const override { return damaged_; }
 
  private:
+  // Reports every sector of `bytes`, the bytes of `entry` in `volume`, that
+  // the load did not deliver, and marks *result damaged for them.
+  void reportMissing(const d88fs::Volume& volume, const DirectoryEntry& entry,
+                     const FileBytes& bytes, EntryReport* result);
   // Reports the sector at `place` as not loaded, for `name` (shown as it
   // is), unless it has been reported for this image.
   void report(const SectorPlace& place, const std::string& name);
@@ -44,6 +52,7 @@ class TestOutput : public EntryOutput {
   const Reporting& reporting_;
   const Encoding& fileNames_;
   const std::string container_;
+  const bool recursive_;
   int32_t image_ = 0;
   int64_t damagedEntries_ = 0;
   int64_t unreadRecords_ = 0;

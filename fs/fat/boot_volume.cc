@@ -117,11 +117,12 @@ bool BootVolume::entries(const Entry* directory, std::vector<Entry>* entries) co
     decodeDirectory(rootDirectory(), geometry_.rootEntries, {true, true}, entries);
     return true;
   }
-  std::vector<uint8_t> bytes;
-  const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
+  FileBytes chain;
+  directoryBytes(*directory, &chain);
+  const std::vector<uint8_t> bytes = chain.joined();
   decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
                   {true, true}, entries);
-  return whole;
+  return !chain.broken;
 }
 
 void BootVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
@@ -147,18 +148,21 @@ void BootVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   }
 }
 
-bool BootVolume::directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const {
-  bytes->clear();
+void BootVolume::directoryBytes(const Entry& directory, FileBytes* bytes) const {
+  bytes->pieces.clear();
+  bytes->broken = false;
   const int32_t clusterSize = geometry_.sectorsPerCluster * geometry_.sectorSize;
   const int32_t lastCluster = geometry_.clusterCount() + 1;
   std::vector<bool> used(static_cast<size_t>(lastCluster) + 1, false);
-  for (int32_t cluster = startCluster; cluster < kFirstEndMark; cluster = next(cluster)) {
-    if (cluster < 2 || cluster > lastCluster || used[static_cast<size_t>(cluster)]) return false;
+  for (int32_t cluster = static_cast<int32_t>(directory.startCluster); cluster < kFirstEndMark;
+       cluster = next(cluster)) {
+    if (cluster < 2 || cluster > lastCluster || used[static_cast<size_t>(cluster)]) {
+      bytes->broken = true;
+      return;
+    }
     used[static_cast<size_t>(cluster)] = true;
-    const uint8_t* const start = clusterBytes(cluster);
-    bytes->insert(bytes->end(), start, start + clusterSize);
+    bytes->append(clusterBytes(cluster), static_cast<size_t>(clusterSize));
   }
-  return true;
 }
 
 void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {

@@ -92,14 +92,14 @@ class BootVolume : public Volume {
   // Long-name entries name the entries after them (fat_entry.h).
   bool entries(const Entry* directory, std::vector<Entry>* entries) const override;
   void fileBytes(const Entry& entry, FileBytes* bytes) const override;
+  // As FixedVolume's, under the standard chain rules.
+  void directoryBytes(const Entry& directory, FileBytes* bytes) const override;
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   std::vector<MissingSystemSector> missingSystemSectors() const override;
 
  private:
   // The root directory's bytes: rootEntries entries of 32 bytes.
   const uint8_t* rootDirectory() const;
-  // As FixedVolume::directoryBytes, under the standard chain rules.
-  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const;
   // The FAT value of `cluster` (2 to clusterCount + 1), from the first FAT.
   uint16_t next(int32_t cluster) const;
   const uint8_t* clusterBytes(int32_t cluster) const;

@@ -17,11 +17,12 @@ bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) c
     decodeDirectory(buffers_.rootDirectory.data(), kRootEntries, {longNames_, false}, entries);
     return true;
   }
-  std::vector<uint8_t> bytes;
-  const bool whole = directoryBytes(static_cast<uint16_t>(directory->startCluster), &bytes);
+  FileBytes chain;
+  directoryBytes(*directory, &chain);
+  const std::vector<uint8_t> bytes = chain.joined();
   decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
                   {longNames_, false}, entries);
-  return whole;
+  return !chain.broken;
 }
 
 void FixedVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
@@ -57,18 +58,20 @@ void FixedVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   }
 }
 
-bool FixedVolume::directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const {
-  bytes->clear();
+void FixedVolume::directoryBytes(const Entry& directory, FileBytes* bytes) const {
+  bytes->pieces.clear();
+  bytes->broken = false;
   std::array<bool, kLastCluster + 1> used{};
-  for (int32_t cluster = startCluster; cluster != kEndOfChain;
+  for (int32_t cluster = static_cast<int32_t>(directory.startCluster); cluster != kEndOfChain;
        cluster = buffers_.fatTable[cluster]) {
-    if (cluster < kFirstCluster || cluster > kLastCluster || used[cluster]) return false;
+    if (cluster < kFirstCluster || cluster > kLastCluster || used[cluster]) {
+      bytes->broken = true;
+      return;
+    }
     used[cluster] = true;
-    const uint8_t* const start =
-        buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize;
-    bytes->insert(bytes->end(), start, start + kSectorSize);
+    bytes->append(buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize,
+                  kSectorSize);
   }
-  return true;
 }
 
 void FixedVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {

@@ -31,11 +31,9 @@ class FixedVolume : public Volume {
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   std::vector<MissingSystemSector> missingSystemSectors() const override;
 
-  // The bytes of the subdirectory whose chain starts at `startCluster`:
-  // every cluster of the chain, whole, in order. False when the chain is
-  // broken (it leaves the volume or comes back to a cluster it has passed);
-  // *bytes then holds the clusters before.
-  bool directoryBytes(uint16_t startCluster, std::vector<uint8_t>* bytes) const;
+  // Every cluster of the directory's chain, whole, in order; broken where
+  // the chain leaves the volume or comes back to a cluster it has passed.
+  void directoryBytes(const Entry& directory, FileBytes* bytes) const override;
 
  private:
   const VolumeBuffers& buffers_;

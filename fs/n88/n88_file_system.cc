@@ -189,10 +189,7 @@ void N88Volume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   }
   // The content marks its own end: the program's last link, or a text's
   // first 0x1A. The records are joined to be read through.
-  std::vector<uint8_t> joined;
-  for (const BytePiece& piece : bytes->pieces) {
-    joined.insert(joined.end(), piece.bytes, piece.bytes + piece.size);
-  }
+  const std::vector<uint8_t> joined = bytes->joined();
   size_t length = joined.size();
   if (entry.attributes & kAttributeBasic) {
     const std::optional<size_t> end = programLength(joined.data(), joined.size());
