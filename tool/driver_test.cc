@@ -215,6 +215,9 @@ TEST_F(EndToEndTest, WriteFailureEndsTheRun) {
   volume.addFile("LATER", "", text("3"));
   d88test::RunOptions options;
   options.fileSizeLimit = 2048;
+  // What is at a name stays until the new file is whole: the file that
+  // fails leaves nothing of its own, and the old one is not lost.
+  d88test::writeFile((work_ / "FULL").string(), text("old"));
   const d88test::ToolRun run = unpack(d88test::buildContainer(
       {volume.image(), volume.image()}), options);
   EXPECT_EQ(run.status, 1);
@@ -223,6 +226,7 @@ TEST_F(EndToEndTest, WriteFailureEndsTheRun) {
             "FIRST               1 1980/00/00 00:00:00 A    \n"
             "FULL             3000 1980/00/00 00:00:00 A    \n");
   EXPECT_EQ(workEntries(), (std::vector<std::string>{"FIRST", "FULL"}));
+  EXPECT_EQ(file("FULL"), text("old"));
 #endif
 }
 
@@ -1204,6 +1208,53 @@ TEST_F(CommandLineTest, ASubdirectorysMissingRecordsAreDamage) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"damagedFiles\":1,\"unreadRecords\":1,"), std::string::npos);
+}
+
+// A file appears whole or not at all: many runs into one directory all
+// succeed, and a run ended by a signal leaves no part of a file.
+TEST(WholeFilesTest, ConcurrentRunsAndSignals) {
+  D88TEST_SKIP_UNLESS_POSIX();  // sh, kill
+  const TempDir dir;
+  FatVolume volume;
+  volume.addFile("SAME", "TXT", Bytes(5000, 0x53));
+  volume.addFile("OTHER", "BIN", Bytes(30000, 0x4F));
+  const std::string container = dir.file("disk.d88");
+  d88test::writeFile(container, d88test::buildImage(volume.image()));
+  const std::string tool = d88test::toolPath();
+  const std::string work = (dir.path() / "work").string();
+  std::filesystem::create_directories(work);
+  const std::string concurrent = "cd '" + work + "' && for i in $(seq 40); do '" + tool +
+                                 "' '" + container +
+                                 "' >/dev/null 2>>../errors || echo failed >>../errors & done; wait";
+  ASSERT_EQ(std::system(concurrent.c_str()), 0);
+  EXPECT_EQ(d88test::readFile(dir.file("errors")).value_or(Bytes()), Bytes());
+  EXPECT_EQ(d88test::readFile(work + "/SAME.TXT"), Bytes(5000, 0x53));
+  EXPECT_EQ(d88test::readFile(work + "/OTHER.BIN"), Bytes(30000, 0x4F));
+
+  // A signal at some moment of a long run: whatever it cut, every file is
+  // whole and no temporary file is left.
+  std::vector<d88test::Image> images;
+  for (int k = 0; k < 64; ++k) images.push_back(volume.image());
+  const std::string big = dir.file("big.d88");
+  d88test::writeFile(big, d88test::buildContainer(images));
+  for (const char* delay : {"0.002", "0.01", "0.03"}) {
+    const std::string out = (dir.path() / ("out-" + std::string(delay))).string();
+    const std::string run = "'" + tool + "' -s -d '" + out + "' '" + big +
+                            "' >/dev/null & sleep " + delay +
+                            "; kill -TERM $! 2>/dev/null; wait $!; true";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    if (!std::filesystem::exists(out)) continue;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(out)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(name.find(".d88unpack-"), std::string::npos) << delay << ": " << name;
+      if (name == "SAME.TXT") {
+        EXPECT_EQ(e.file_size(), 5000u);
+      }
+      if (name == "OTHER.BIN") {
+        EXPECT_EQ(e.file_size(), 30000u);
+      }
+    }
+  }
 }
 
 }  // namespace

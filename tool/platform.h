@@ -159,8 +159,11 @@ class OutputDirectory {
   std::string path_;  // Windows: the directory's path, empty for the current
 };
 
-// A file being created for one extracted entry.
-// The destructor closes a file that is still open, ignoring failure.
+// A file being created for one extracted entry: written under a temporary
+// name of its own in the same directory, and put in its place only when it
+// is whole (close()), so that a file appears whole or not at all and what
+// was at its name stays until then. The destructor removes a file that was
+// not closed, and so does a SIGINT, SIGTERM or SIGHUP (prepareProcess).
 class OutputFile {
  public:
   enum class Created { kCreated, kIsContainer, kExists, kFailed };
@@ -170,17 +173,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates a new regular file `name` in `directory`. Whatever is at the
-  // name and is not a directory (a file, a hard link to a file elsewhere, a
-  // symbolic link to anything or to nothing, a FIFO, a socket, a device
-  // node) is removed first, then the file is created exclusively: nothing
-  // that was there is opened, written through or followed, and creating
-  // never blocks.
-  // Returns kIsContainer, removing and creating nothing, when the name is the
-  // file `container` itself; with `keepExisting`, kExists, removing and
-  // creating nothing, when anything at all is at the name; kFailed when no
-  // file could be created (a directory at the name, no permission); kCreated
-  // otherwise.
+  // Begins the regular file `name` in `directory`: a new temporary file,
+  // created exclusively, never following a link, never blocking.
+  // Returns kIsContainer, creating nothing, when the name is the file
+  // `container` itself; with `keepExisting`, kExists, creating nothing, when
+  // anything at all is at the name; kFailed when no file can be made there
+  // (a directory at the name, no permission); kCreated otherwise.
   Created create(const OutputDirectory& directory, const std::string& name,
                  const FileIdentity& container, bool keepExisting);
 
@@ -191,11 +189,24 @@ class OutputFile {
   // Sets the file's modification time to `moment`; false when it cannot be.
   bool setModificationTime(std::time_t moment);
 
-  // Closes the file; false when closing reports a failure.
+  // Closes the file and puts it at its name: whatever is there and is not
+  // a directory (a file, a hard link to a file elsewhere, a symbolic link to
+  // anything or to nothing, a FIFO, a socket, a device node) is replaced in
+  // one step, never written through or followed; with `keepExisting` only
+  // where nothing is there, with no moment in which something could come
+  // between. False, the temporary file removed, when it cannot be.
   bool close();
 
  private:
+  // Removes the temporary file, if any.
+  void discard();
+
   int descriptor_ = -1;
+  bool keepExisting_ = false;
+  int directory_ = -1;        // POSIX: the directory's descriptor
+  std::string directoryPath_;  // Windows: the directory's path
+  std::string name_;
+  std::string temporary_;
 };
 
 }  // namespace d88unpack

@@ -39,6 +39,9 @@ constexpr int kDirectoryLookup = O_PATH;
 constexpr int kDirectoryLookup = O_RDONLY;
 #endif
 
+// Removes the temporary file being written on SIGINT, SIGTERM and SIGHUP.
+void installSignalCleanup();
+
 int openDirectory(int parent, const std::string& name, int follow) {
   return ::openat(parent, name.c_str(), kDirectoryLookup | O_DIRECTORY | O_CLOEXEC | follow);
 }
@@ -53,6 +56,9 @@ void prepareProcess() {
     ::open("/dev/null", flags);
   }
   signal(SIGPIPE, SIG_IGN);
+  // A file larger than the limit is a write that fails, not an end.
+  signal(SIGXFSZ, SIG_IGN);
+  installSignalCleanup();
 }
 
 void useBinaryOutput(std::FILE*) {}
@@ -206,8 +212,40 @@ bool OutputDirectory::openSubdirectory(const OutputDirectory& parent,
   return false;
 }
 
-OutputFile::~OutputFile() {
+namespace {
+
+// The temporary file being written, for the signal handler to remove: its
+// directory and its name. Set before the file is created, cleared once it
+// is at its name or removed.
+volatile sig_atomic_t gPendingDirectory = AT_FDCWD;
+char gPendingName[64] = "";
+
+void removePending(int signal) {
+  if (gPendingName[0] != '\0') unlinkat(gPendingDirectory, gPendingName, 0);
+  // The usual end of the signal, with its status.
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void installSignalCleanup() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = removePending;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::discard() {
   if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  if (!temporary_.empty()) unlinkat(directory_, temporary_.c_str(), 0);
+  temporary_.clear();
+  gPendingName[0] = '\0';
 }
 
 OutputFile::Created OutputFile::create(const OutputDirectory& directory,
@@ -215,20 +253,37 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
                                        const FileIdentity& container,
                                        bool keepExisting) {
   const int at = directory.descriptor_;
-  descriptor_ = createExclusively(at, name);
-  if (descriptor_ >= 0) return Created::kCreated;
-  if (errno != EEXIST) return Created::kFailed;
-  if (keepExisting) return Created::kExists;
   struct stat info;
-  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Created::kFailed;
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;  // the reason a failure is reported with
+  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (keepExisting) return Created::kExists;
+    if (sameFile(info, container)) return Created::kIsContainer;
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;  // the reason a failure is reported with
+      return Created::kFailed;
+    }
+  } else if (errno != ENOENT) {
     return Created::kFailed;
   }
-  if (sameFile(info, container)) return Created::kIsContainer;
-  if (unlinkat(at, name.c_str(), 0) != 0) return Created::kFailed;
-  descriptor_ = createExclusively(at, name);
-  return descriptor_ >= 0 ? Created::kCreated : Created::kFailed;
+  directory_ = at;
+  name_ = name;
+  keepExisting_ = keepExisting;
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = ".d88unpack-" + std::to_string(getpid()) + "-" +
+                                  std::to_string(++counter);
+    // Known to the handler before it exists, so that a signal cannot leave
+    // it behind.
+    gPendingDirectory = at;
+    std::snprintf(gPendingName, sizeof gPendingName, "%s", temporary.c_str());
+    descriptor_ = createExclusively(at, temporary);
+    if (descriptor_ >= 0) {
+      temporary_ = temporary;
+      return Created::kCreated;
+    }
+    gPendingName[0] = '\0';
+    if (errno != EEXIST) return Created::kFailed;
+  }
+  return Created::kFailed;
 }
 
 bool OutputFile::write(const BytePiece* pieces, size_t count) {
@@ -288,7 +343,18 @@ bool OutputFile::setModificationTime(std::time_t moment) { return setTime(descri
 bool OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  return ::close(descriptor) == 0;
+  bool placed = ::close(descriptor) == 0;
+  if (placed && keepExisting_) {
+    // A link fails where anything is at the name: nothing is replaced.
+    placed = linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) == 0;
+  } else if (placed) {
+    placed = renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0;
+    if (placed) temporary_.clear();
+  }
+  const int error = errno;
+  discard();
+  errno = error;
+  return placed;
 }
 
 }  // namespace d88unpack

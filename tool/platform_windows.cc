@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cwchar>
 #include <cstring>
 
 #include "tool/platform.h"
@@ -99,9 +101,14 @@ bool alreadyExists() {
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+// Removes the temporary file being written, then ends as the signal does.
+void removePending(int signal);
+
 }  // namespace
 
-void prepareProcess() {}
+void prepareProcess() {
+  for (const int signal : {SIGINT, SIGTERM}) ::signal(signal, removePending);
+}
 
 void useBinaryOutput(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
@@ -279,30 +286,67 @@ bool OutputDirectory::openSubdirectory(const OutputDirectory& parent, const std:
   return true;
 }
 
-OutputFile::~OutputFile() {
+namespace {
+
+// The temporary file being written, for the signal handler to remove.
+wchar_t gPendingPath[MAX_PATH + 64] = L"";
+
+void removePending(int signal) {
+  if (gPendingPath[0] != L'\0') DeleteFileW(gPendingPath);
+  // The usual end of the signal, with its status.
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+std::wstring pathIn(const std::string& directory, const std::string& name) {
+  return widen(directory.empty() ? name : directory + "\\" + name);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::discard() {
   if (descriptor_ >= 0) _close(descriptor_);
+  descriptor_ = -1;
+  if (!temporary_.empty()) DeleteFileW(pathIn(directoryPath_, temporary_).c_str());
+  temporary_.clear();
+  gPendingPath[0] = L'\0';
 }
 
 OutputFile::Created OutputFile::create(const OutputDirectory& directory,
                                        const std::string& name,
                                        const FileIdentity& container, bool keepExisting) {
-  const std::wstring path =
-      widen(directory.path_.empty() ? name : directory.path_ + "\\" + name);
-  descriptor_ = createExclusively(path);
-  if (descriptor_ >= 0) return Created::kCreated;
-  if (!alreadyExists()) return Created::kFailed;
-  if (keepExisting) return Created::kExists;
+  const std::wstring path = pathIn(directory.path_, name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || isRealDirectory(attributes)) {
-    // The reason a failure is reported with.
-    SetLastError(ERROR_SUCCESS);
-    errno = EISDIR;
-    return Created::kFailed;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (keepExisting) return Created::kExists;
+    if (isContainer(path, container)) return Created::kIsContainer;
+    if (isRealDirectory(attributes)) {
+      // The reason a failure is reported with.
+      SetLastError(ERROR_SUCCESS);
+      errno = EISDIR;
+      return Created::kFailed;
+    }
   }
-  if (isContainer(path, container)) return Created::kIsContainer;
-  if (!removeNonDirectory(path, attributes)) return Created::kFailed;
-  descriptor_ = createExclusively(path);
-  return descriptor_ >= 0 ? Created::kCreated : Created::kFailed;
+  directoryPath_ = directory.path_;
+  name_ = name;
+  keepExisting_ = keepExisting;
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = ".d88unpack-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(++counter);
+    const std::wstring wide = pathIn(directoryPath_, temporary);
+    if (wide.size() < MAX_PATH + 63) wcscpy(gPendingPath, wide.c_str());
+    descriptor_ = createExclusively(wide);
+    if (descriptor_ >= 0) {
+      temporary_ = temporary;
+      return Created::kCreated;
+    }
+    gPendingPath[0] = L'\0';
+    if (!alreadyExists()) return Created::kFailed;
+  }
+  return Created::kFailed;
 }
 
 bool OutputFile::write(const BytePiece* pieces, size_t count) {
@@ -356,7 +400,28 @@ bool OutputFile::setModificationTime(std::time_t moment) {
 bool OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  return _close(descriptor) == 0;
+  bool placed = _close(descriptor) == 0;
+  if (placed) {
+    const std::wstring from = pathIn(directoryPath_, temporary_);
+    const std::wstring to = pathIn(directoryPath_, name_);
+    if (keepExisting_) {
+      // Without MOVEFILE_REPLACE_EXISTING the move fails where anything is.
+      placed = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+    } else {
+      placed = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+      // A read-only file or a link at the name is taken away first.
+      const DWORD attributes = GetFileAttributesW(to.c_str());
+      if (!placed && attributes != INVALID_FILE_ATTRIBUTES && !isRealDirectory(attributes) &&
+          removeNonDirectory(to, attributes)) {
+        placed = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+      }
+    }
+    if (placed) temporary_.clear();
+  }
+  const DWORD error = GetLastError();
+  discard();
+  SetLastError(error);
+  return placed;
 }
 
 }  // namespace d88unpack
