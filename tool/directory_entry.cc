@@ -26,6 +26,12 @@ std::string listingLine(const DirectoryEntry& entry, const std::string& shownNam
   return line;
 }
 
+std::string numberedName(const std::string& name, int n) {
+  const size_t dot = name.rfind('.');
+  const size_t at = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, at) + "~" + std::to_string(n) + name.substr(at);
+}
+
 bool isSafeOutputName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find('/') == std::string::npos;

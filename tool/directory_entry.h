@@ -46,6 +46,10 @@ struct DirectoryEntry : d88fs::Entry {
 std::string listingLine(const DirectoryEntry& entry, const std::string& shownName,
                         int32_t width);
 
+// `name` with "~N" before its extension (the part from its last dot), or at
+// its end where it has none: "GAME~2.BIN".
+std::string numberedName(const std::string& name, int n);
+
 // Whether `name` names a file in the current directory: not empty, not "."
 // or "..", and holding no path separator.
 bool isSafeOutputName(const std::string& name);

@@ -32,7 +32,15 @@ int32_t utf8Width(const std::string& text) {
 
 Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
   if (entry.singleByteName) return singleByte(entry.name);
-  if (converter_ == nullptr) return show(entry.name);
+  if (converter_ == nullptr) {
+    // Where files are created under their long names, the listing shows
+    // and matches the name a file gets, as the system's code page holds it.
+    std::string longName;
+    if (!entry.longName.empty() && toCodePage932(entry.longName, &longName)) {
+      return show(longName);
+    }
+    return show(entry.name);
+  }
   if (entry.longName.empty()) return show(entry.casedName.empty() ? entry.name : entry.casedName);
   Shown shown;
   shown.text = entry.longName;
@@ -41,14 +49,14 @@ Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
 }
 
 Encoding::Shown Encoding::pathOf(const DirectoryEntry& entry) const {
-  if (converter_ == nullptr && !entry.singleByteName) return show(entry.path());
   Shown shown = nameOf(entry);
   if (converter_ != nullptr) {
     shown.text = entry.utf8Directory + shown.text;
     shown.width += entry.utf8DirectoryWidth;
   } else {
-    shown.text = entry.directory + shown.text;
-    shown.width += static_cast<int32_t>(entry.directory.size());
+    const Shown directory = show(entry.directory);
+    shown.text = directory.text + shown.text;
+    shown.width += directory.width;
   }
   return shown;
 }

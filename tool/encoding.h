@@ -66,7 +66,9 @@ class Encoding {
   // The entry's own name as shown: in UTF-8 its long name where it has one
   // (as wide on screen as its characters: two columns for East Asian wide
   // ones), else its name in the case its flags give (casedName); singleByte()
-  // for a name of a single-byte character set; otherwise show(name).
+  // for a name of a single-byte character set; otherwise show(name), but
+  // where the system shows long names in code page 932 (Windows,
+  // toCodePage932) the long name so.
   Shown nameOf(const DirectoryEntry& entry) const;
   // The entry's path (directory and name) as shown.
   Shown pathOf(const DirectoryEntry& entry) const;

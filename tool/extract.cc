@@ -142,9 +142,31 @@ bool ExtractOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& ent
 // The listing line has been printed up to its line end; this ends it, unless
 // the file cannot be created. The file's bytes are gathered as pieces of the
 // disk area and written at once.
+int ExtractOutput::distinctNumber(const DirectoryEntry& entry, const std::string& fileName) {
+  if (!fileNamesIgnoreCase()) return 0;
+  const auto folded = [](std::string name) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+  };
+  WrittenNames& names =
+      written_[(options_.split ? imageDirectoryName() + "/" : "") + entry.directory];
+  const auto known = names.numberOf.find(fileName);
+  if (known != names.numberOf.end()) return known->second;
+  int n = 0;
+  while (!names.inUse.insert(folded(n == 0 ? fileName : numberedName(fileName, n))).second) {
+    n = n == 0 ? 2 : n + 1;
+  }
+  names.numberOf[fileName] = n;
+  return n;
+}
+
 bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
-                                const DirectoryEntry& entry, const std::string& fileName) {
+                                const DirectoryEntry& entry, const std::string& name) {
   Listing& listing = reporting_.listing;
+  const int number = distinctNumber(entry, name);
+  const std::string fileName = number > 0 ? numberedName(name, number) : name;
   OutputFile out;
   switch (out.create(directory, fileName, container_, options_.noReplace)) {
     case OutputFile::Created::kCreated:
@@ -184,7 +206,9 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  listing.finish({bytes.broken ? Outcome::kBroken : Outcome::kExtracted, bytes.size()});
+  EntryReport report{bytes.broken ? Outcome::kBroken : Outcome::kExtracted, bytes.size()};
+  report.writtenNumber = number;
+  listing.finish(report);
   return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,7 +76,13 @@ class ExtractOutput : public EntryOutput {
   // cannot be made.
   const OutputDirectory* imageDirectory();
   bool extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
-                   const DirectoryEntry& entry, const std::string& fileName);
+                   const DirectoryEntry& entry, const std::string& name);
+  // Where the system takes names that differ only in case for one: the N
+  // under which `fileName` is written in the directory of `entry` so that
+  // it merges with no file of another name this run wrote there (NAME~N.EXT,
+  // N from 2, skipping names in use), 0 for its own name; the same name
+  // again gets the same N, and replaces its file. Elsewhere always 0.
+  int distinctNumber(const DirectoryEntry& entry, const std::string& fileName);
 
   const Options& options_;
   const FileIdentity container_;
@@ -85,6 +93,14 @@ class ExtractOutput : public EntryOutput {
   // The "NN" directory of the current image under -s, once it is made.
   std::unique_ptr<OutputDirectory> split_;
   std::vector<Level> levels_;
+  // The names written in each directory (by image and path), where the
+  // system ignores their case: each name's N, and the names in use with
+  // their letters in lower case.
+  struct WrittenNames {
+    std::map<std::string, int> numberOf;
+    std::set<std::string> inUse;
+  };
+  std::map<std::string, WrittenNames> written_;
   // The directory that entry() made for the directory entry it was handed
   // last, and that entry's path: the walk enters it next, unless it does
   // not walk it.

@@ -187,6 +187,10 @@ void JsonListing::finish(const EntryReport& report) {
   for (const auto& field : e.fields) object += ",\"" + field.first + "\":" + field.second;
   object += std::string(",\"result\":\"") + outcomeName(report.outcome) + "\"";
   if (report.bytes >= 0) object += ",\"bytes\":" + std::to_string(report.bytes);
+  if (report.writtenNumber > 0) {
+    object += ",\"writtenAs\":" + jsonString(numberedName(utf8_.nameOf(e).text,
+                                                             report.writtenNumber));
+  }
   if (!report.missingSectors.empty()) {
     object += ",\"missingSectors\":[";
     for (size_t i = 0; i < report.missingSectors.size(); ++i) {

@@ -38,6 +38,10 @@ struct EntryReport {
   // -t: the sectors (track, record) that the file needs and the image does
   // not deliver, reported for it.
   std::vector<std::pair<int32_t, int32_t>> missingSectors;
+  // Where the system takes names that differ only in case for one: the N of
+  // "NAME~N.EXT" the file was written as, to keep it from another; 0 for
+  // its own name.
+  int writtenNumber = 0;
 };
 
 // `text`, valid UTF-8, as a JSON string: quotes, backslashes and control

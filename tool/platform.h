@@ -118,6 +118,15 @@ bool isTerminal(std::FILE* stream);
 // when it is not set.
 std::string environmentVariable(const char* name);
 
+// Whether the system takes two names that differ only in the case of their
+// letters for one (Windows, macOS).
+bool fileNamesIgnoreCase();
+
+// The UTF-8 text `utf8` in code page 932, a character it lacks as "?", where
+// the system shows names so (Windows, where the listing shows a long name
+// without -u); false elsewhere.
+bool toCodePage932(const std::string& utf8, std::string* text);
+
 // Whether the names of files created are always given to the system
 // converted to UTF-8 (so that it can hold them whatever its own code page),
 // rather than as the run shows them.

@@ -79,6 +79,16 @@ bool isSeekable(std::FILE* stream) {
          !S_ISSOCK(info.st_mode) && !S_ISCHR(info.st_mode);
 }
 
+bool fileNamesIgnoreCase() {
+#ifdef __APPLE__
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool toCodePage932(const std::string&, std::string*) { return false; }
+
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 std::string environmentVariable(const char* name) {

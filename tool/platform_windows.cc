@@ -237,6 +237,21 @@ bool isSeekable(std::FILE* stream) {
   return GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+bool fileNamesIgnoreCase() { return true; }
+
+bool toCodePage932(const std::string& utf8, std::string* text) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (length <= 0) return false;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+  const int size = WideCharToMultiByte(932, 0, wide.data(), length, nullptr, 0, "?", nullptr);
+  if (size <= 0) return false;
+  text->assign(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(932, 0, wide.data(), length, &(*text)[0], size, "?", nullptr);
+  return true;
+}
+
 bool isTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
 std::string environmentVariable(const char* name) {

@@ -109,7 +109,8 @@ TEST(BootVolumeTest, LongNamesAndMissingSectorsOnEverySystem) {
     const d88test::ToolRun run = d88test::runTool(argv, dir.path().u8string());
     EXPECT_EQ(run.status, 0) << utf8;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              std::string(utf8 ? "Long name.txt" : "LONGNA~1.TXT") +
+              // On Windows the listing shows the name files are created under.
+              std::string(utf8 || d88test::kWindows ? "Long name.txt" : "LONGNA~1.TXT") +
                   "       10 1980/00/00 00:00:00 A    ")
         << utf8;
     const std::string fileName = utf8 || d88test::kWindows ? "Long name.txt" : "LONGNA~1.TXT";

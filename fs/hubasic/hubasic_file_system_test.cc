@@ -316,6 +316,26 @@ TEST(HuBasicToolTest, EveryMode) {
   EXPECT_EQ(result.err, err);
 }
 
+// Names that differ only in case are all written: where the system takes
+// them for one, the second as NAME~2, which -j gives as writtenAs.
+TEST(HuBasicToolTest, NamesThatDifferOnlyInCase) {
+  HuBasicDisk disk;
+  disk.addFile(0x01, "Game", "", Bytes(3, 0x31));
+  disk.addFile(0x01, "GAME", "", Bytes(3, 0x32));
+  const d88test::TempDir dir;
+  const std::string container = (dir.path() / "x1.d88").u8string();
+  d88test::writeFile(container, d88test::buildImage(disk.image()));
+  const std::filesystem::path out = dir.path() / "out";
+  const d88test::ToolRun run = d88test::runTool(
+      {"d88unpack", "-j", "-d", out.u8string(), container}, dir.path().u8string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(d88test::readFile((out / "Game").u8string()), Bytes(3, 0x31));
+  const std::string second = d88test::kWindows ? "GAME~2" : "GAME";
+  EXPECT_EQ(d88test::readFile((out / second).u8string()), Bytes(3, 0x32)) << second;
+  EXPECT_EQ(run.out.find("\"writtenAs\":\"GAME~2\"") != std::string::npos, d88test::kWindows)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace hubasic
 }  // namespace d88fs
