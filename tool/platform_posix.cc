@@ -229,9 +229,19 @@ namespace {
 // is at its name or removed.
 volatile sig_atomic_t gPendingDirectory = AT_FDCWD;
 char gPendingName[64] = "";
+// While a whole file is being put at its name (gFinalName), a signal puts
+// it there rather than removing it.
+volatile sig_atomic_t gPlacing = 0;
+const char* volatile gFinalName = nullptr;
 
 void removePending(int signal) {
-  if (gPendingName[0] != '\0') unlinkat(gPendingDirectory, gPendingName, 0);
+  if (gPendingName[0] != '\0') {
+    if (gPlacing && gFinalName != nullptr) {
+      renameat(gPendingDirectory, gPendingName, gPendingDirectory, gFinalName);
+    } else {
+      unlinkat(gPendingDirectory, gPendingName, 0);
+    }
+  }
   // The usual end of the signal, with its status.
   ::signal(signal, SIG_DFL);
   raise(signal);
@@ -358,7 +368,15 @@ bool OutputFile::close() {
     // A link fails where anything is at the name: nothing is replaced.
     placed = linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) == 0;
   } else if (placed) {
+    // What is at the name goes first and the whole file takes its place:
+    // renaming over a file makes some file systems (ext4) write the new
+    // one's data out at once, which would cost every replaced file a wait.
+    gFinalName = name_.c_str();
+    gPlacing = 1;
+    unlinkat(directory_, name_.c_str(), 0);
     placed = renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0;
+    gPlacing = 0;
+    gFinalName = nullptr;
     if (placed) temporary_.clear();
   }
   const int error = errno;
