@@ -22,7 +22,9 @@ void readRecordDump(d88::D88Reader& reader, RawImage* image) {
   image->missing.clear();
   std::vector<d88::RecordHeader> headers(65535);
   std::vector<uint8_t> data;
-  for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
+  // Tracks may share records; a dump is never larger than the file.
+  const size_t most = static_cast<size_t>(std::max<int64_t>(reader.fileSize(), 0));
+  for (int32_t slot = 0; slot < d88::kTrackSlots && image->bytes.size() < most; ++slot) {
     data.clear();
     const int32_t count =
         reader.readRecordHeaders(slot, headers.data(), static_cast<int32_t>(headers.size()), &data);
@@ -40,6 +42,7 @@ void readRecordDump(d88::D88Reader& reader, RawImage* image) {
     for (const int32_t k : order) {
       const d88::RecordHeader& record = headers[static_cast<size_t>(k)];
       const auto from = data.begin() + static_cast<std::ptrdiff_t>(offsets[static_cast<size_t>(k)]);
+      if (image->bytes.size() + static_cast<size_t>(record.dataAvailable) > most) break;
       image->bytes.insert(image->bytes.end(), from, from + record.dataAvailable);
       if (record.dataAvailable < record.dataSize) image->missing.push_back({slot, record.r});
     }

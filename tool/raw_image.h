@@ -26,8 +26,8 @@ void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawIm
 // Reads every record of every track of the image selected in `reader`, for
 // an image no file system reads: the tracks in slot order, the records of a
 // track sorted by R (records of equal R in the order stored), each as many
-// bytes as it holds. A record whose data the file cuts short is listed as
-// missing.
+// bytes as it holds, up to the file's size (tracks may share records). A
+// record whose data the file cuts short is listed as missing.
 void readRecordDump(d88::D88Reader& reader, RawImage* image);
 
 }  // namespace d88unpack
