@@ -211,7 +211,6 @@ int32_t D88Reader::readRecordHeaders(int32_t track, RecordHeader* destination,
                                      int32_t maxRecords, std::vector<uint8_t>* data) {
   int64_t position;
   if (!trackPosition(track, &position)) return 0;
-  std::vector<uint8_t> bytes(UINT16_MAX);
   int32_t stored = 0;
   while (stored < maxRecords && stored < kMaxRecordsPerWalk) {
     uint8_t header[kSectorHeaderSize];
@@ -226,10 +225,18 @@ int32_t D88Reader::readRecordHeaders(int32_t track, RecordHeader* destination,
     record.deleted = header[kRecordDeletedOffset];
     record.status = header[kRecordStatusOffset];
     record.dataSize = readLe16(header + kRecordDataSizeOffset);
+    // The file's size says how much of the data it holds; the bytes are read
+    // only where they are asked for.
+    const int64_t dataPosition = position + kSectorHeaderSize;
     record.dataAvailable = static_cast<int32_t>(
-        window_->read(position + kSectorHeaderSize, bytes.data(), record.dataSize));
+        std::min<int64_t>(record.dataSize, std::max<int64_t>(fileSize_ - dataPosition, 0)));
     if (data != nullptr) {
-      data->insert(data->end(), bytes.begin(), bytes.begin() + record.dataAvailable);
+      const size_t at = data->size();
+      data->resize(at + static_cast<size_t>(record.dataAvailable));
+      const size_t got = window_->read(dataPosition, data->data() + at,
+                                       static_cast<size_t>(record.dataAvailable));
+      data->resize(at + got);
+      record.dataAvailable = static_cast<int32_t>(got);
     }
     const bool stopRecord = stored == record.sectorCount - 1;
     ++stored;

@@ -8,10 +8,10 @@ namespace d88unpack {
 namespace {
 
 constexpr uint8_t kSingleDensity = 0x40;
-// The records of a track looked at: more than any real format's track
-// holds, few enough that a crafted image of 164 tracks of 65,535 records
-// each costs no more than a few MB to survey.
-constexpr int32_t kMostRecords = 256;
+// The records of a track looked at: more than twice what any real format's
+// track holds (26), few enough that a crafted image of 164 tracks of 65,535
+// records each, every one irregular, is surveyed and told quickly.
+constexpr int32_t kMostRecords = 64;
 
 void insertSorted(std::vector<int32_t>* values, int32_t value) {
   const auto at = std::lower_bound(values->begin(), values->end(), value);

@@ -51,9 +51,9 @@ struct ImageSurvey {
   std::vector<Irregularity> irregularities;
 };
 
-// Looks at every track of the image selected in `reader`, at the first 256
-// records of each (more than any real format's track holds; a crafted track
-// may hold 65,535). A single-sided disk (no track on head 1) is not said to
+// Looks at every track of the image selected in `reader`, at the first 64
+// records of each (more than twice what any real format's track holds; a
+// crafted track may hold 65,535). A single-sided disk (no track on head 1) is not said to
 // lack its head-1 tracks.
 ImageSurvey surveyImage(d88::D88Reader& reader);
 

@@ -14,6 +14,10 @@ namespace d88unpack {
 
 namespace {
 
+// The irregularities of an image listed at the most; a crafted container may
+// hold millions, which the rest is counted for.
+constexpr size_t kMostIrregularitiesShown = 256;
+
 std::string joined(const std::vector<int32_t>& values, const char* separator) {
   std::string text;
   for (const int32_t value : values) {
@@ -158,11 +162,19 @@ void printText(d88::D88Reader& reader, int32_t number, const ImageReading::Image
       }
     }
   }
-  for (const Irregularity& i : survey.irregularities) {
+  const size_t count = survey.irregularities.size();
+  for (size_t k = 0; k < std::min(count, kMostIrregularitiesShown); ++k) {
+    const Irregularity& i = survey.irregularities[k];
     const std::string what = irregularityText(i, shown);
     std::fputs((i.record < 0 ? filled(shown, kInfoTrack, static_cast<int>(i.track), what.c_str())
                              : filled(shown, kInfoRecord, static_cast<int>(i.track),
                                       static_cast<int>(i.record), what.c_str()))
+                   .c_str(),
+               listing);
+  }
+  if (count > kMostIrregularitiesShown) {
+    std::fputs(filled(shown, kMoreIrregularities,
+                      static_cast<int>(count - kMostIrregularitiesShown))
                    .c_str(),
                listing);
   }
@@ -215,10 +227,14 @@ void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image
   if (survey.doubleDensity) object += "\"double\"";
   if (survey.singleDensity) object += survey.doubleDensity ? ",\"single\"" : "\"single\"";
   object += "]},\"irregularities\":[";
-  for (size_t k = 0; k < survey.irregularities.size(); ++k) {
+  const size_t count = survey.irregularities.size();
+  for (size_t k = 0; k < std::min(count, kMostIrregularitiesShown); ++k) {
     object += (k > 0 ? "," : "") + irregularityObject(survey.irregularities[k]);
   }
   object += "]";
+  if (count > kMostIrregularitiesShown) {
+    object += ",\"moreIrregularities\":" + std::to_string(count - kMostIrregularitiesShown);
+  }
   if (options.verbose) {
     object += ",\"tracks\":[";
     bool any = false;

@@ -181,10 +181,10 @@ class D88Reader {
   // Stores the headers of the sector records of track slot `track`, in track
   // order, as readIds() walks them (the same records, the same end), at most
   // `maxRecords` of them, and returns how many were stored. Returns 0 under
-  // the same track conditions as readSector(). Reads each record's data to
-  // learn how much of it the file holds, so it costs what reading the track
-  // costs; with `data`, appends there the data bytes the file holds of each
-  // record stored, one after the other (dataAvailable bytes each).
+  // the same track conditions as readSector(). How much of a record's data
+  // the file holds follows from the file's size; with `data`, the data bytes
+  // the file holds of each record stored are appended there, one after the
+  // other (dataAvailable bytes each).
   int32_t readRecordHeaders(int32_t track, RecordHeader* destination, int32_t maxRecords,
                             std::vector<uint8_t>* data = nullptr);
 
