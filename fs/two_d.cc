@@ -39,6 +39,17 @@ std::string trimmedField(const uint8_t* bytes, int size) {
   return text;
 }
 
+Entry namedEntry(const uint8_t* name, int nameSize, const uint8_t* extension, int extensionSize,
+                 int32_t nameColumns) {
+  Entry entry;
+  entry.stem = trimmedField(name, nameSize);
+  entry.extension = trimmedField(extension, extensionSize);
+  entry.name = entry.extension.empty() ? entry.stem : entry.stem + "." + entry.extension;
+  entry.singleByteName = true;
+  entry.nameColumns = nameColumns;
+  return entry;
+}
+
 bool isPrintableField(const uint8_t* bytes, int size) {
   for (int i = 0; i < size; ++i) {
     if (bytes[i] < 0x20 || bytes[i] == 0x7F) return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "d88/d88_reader.h"
+#include "fs/entry.h"
 #include "fs/volume.h"
 
 namespace d88fs {
@@ -25,6 +26,12 @@ bool isTwoDImage(d88::D88Reader& reader);
 // A name field of these disks' directories (`size` bytes, space-padded):
 // its bytes up to the first zero byte, trailing spaces trimmed.
 std::string trimmedField(const uint8_t* bytes, int size);
+
+// An entry named by these disks' name and extension fields: both trimmed
+// (trimmedField), joined with a dot where the extension is not blank, of
+// the machine's single-byte character set, listed in `nameColumns`.
+Entry namedEntry(const uint8_t* name, int nameSize, const uint8_t* extension, int extensionSize,
+                 int32_t nameColumns);
 
 // Whether the `size` bytes of a name field hold no byte below 0x20 and none
 // equal to 0x7F, as every name these BASICs write.

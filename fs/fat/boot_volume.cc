@@ -112,17 +112,8 @@ const uint8_t* BootVolume::clusterBytes(int32_t cluster) const {
 }
 
 bool BootVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
-  entries->clear();
-  if (directory == nullptr) {
-    decodeDirectory(rootDirectory(), geometry_.rootEntries, {true, true}, entries);
-    return true;
-  }
-  FileBytes chain;
-  directoryBytes(*directory, &chain);
-  const std::vector<uint8_t> bytes = chain.joined();
-  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
-                  {true, true}, entries);
-  return !chain.broken;
+  return volumeEntries(*this, rootDirectory(), geometry_.rootEntries, directory, {true, true},
+                       entries);
 }
 
 void BootVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {

@@ -107,4 +107,20 @@ void decodeDirectory(const uint8_t* bytes, int32_t count, const LaterMarks& mark
   }
 }
 
+bool volumeEntries(const Volume& volume, const uint8_t* root, int32_t rootCount,
+                   const Entry* directory, const LaterMarks& marks,
+                   std::vector<Entry>* entries) {
+  entries->clear();
+  if (directory == nullptr) {
+    decodeDirectory(root, rootCount, marks, entries);
+    return true;
+  }
+  FileBytes chain;
+  volume.directoryBytes(*directory, &chain);
+  const std::vector<uint8_t> bytes = chain.joined();
+  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize), marks,
+                  entries);
+  return !chain.broken;
+}
+
 }  // namespace d88fs

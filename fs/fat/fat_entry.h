@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fs/entry.h"
+#include "fs/volume.h"
 
 namespace d88fs {
 
@@ -79,6 +80,13 @@ struct LaterMarks {
 // entries are left out; `marks` says what else is read.
 void decodeDirectory(const uint8_t* bytes, int32_t count, const LaterMarks& marks,
                      std::vector<Entry>* entries);
+
+// Volume::entries for a FAT volume: the root directory (`rootCount` entries
+// at `root`) for a null `directory`, else the directory's chain as
+// `volume` gives it. False when that chain is broken.
+bool volumeEntries(const Volume& volume, const uint8_t* root, int32_t rootCount,
+                   const Entry* directory, const LaterMarks& marks,
+                   std::vector<Entry>* entries);
 
 }  // namespace d88fs
 

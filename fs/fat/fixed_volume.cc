@@ -12,17 +12,8 @@ constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 }  // namespace
 
 bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
-  entries->clear();
-  if (directory == nullptr) {
-    decodeDirectory(buffers_.rootDirectory.data(), kRootEntries, {longNames_, false}, entries);
-    return true;
-  }
-  FileBytes chain;
-  directoryBytes(*directory, &chain);
-  const std::vector<uint8_t> bytes = chain.joined();
-  decodeDirectory(bytes.data(), static_cast<int32_t>(bytes.size() / kDirectoryEntrySize),
-                  {longNames_, false}, entries);
-  return !chain.broken;
+  return volumeEntries(*this, buffers_.rootDirectory.data(), kRootEntries, directory,
+                       {longNames_, false}, entries);
 }
 
 void FixedVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {

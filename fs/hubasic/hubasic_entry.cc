@@ -44,13 +44,8 @@ bool hasPrintableName(const uint8_t* entry) {
 }
 
 Entry decodeEntry(const uint8_t* entry, bool boot) {
-  Entry decoded;
-  decoded.stem = trimmedField(entry + kNameOffset, kNameSize);
-  decoded.extension = trimmedField(entry + kExtensionOffset, kExtensionSize);
-  decoded.name = decoded.stem;
-  if (!decoded.extension.empty()) decoded.name += "." + decoded.extension;
-  decoded.singleByteName = true;
-  decoded.nameColumns = 17;
+  Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
+                             kExtensionSize, 17);
   const uint8_t mode = entry[kModeOffset];
   decoded.attributes = mode;
   decoded.kind = (mode & kModeDirectory) ? EntryKind::kDirectory : EntryKind::kFile;

@@ -12,13 +12,8 @@ bool hasPrintableName(const uint8_t* entry) {
 }
 
 Entry decodeEntry(const uint8_t* entry) {
-  Entry decoded;
-  decoded.stem = trimmedField(entry + kNameOffset, kNameSize);
-  decoded.extension = trimmedField(entry + kExtensionOffset, kExtensionSize);
-  decoded.name = decoded.stem;
-  if (!decoded.extension.empty()) decoded.name += "." + decoded.extension;
-  decoded.singleByteName = true;
-  decoded.nameColumns = 10;
+  Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
+                             kExtensionSize, 10);
   const uint8_t attribute = entry[kAttributeOffset];
   decoded.attributes = attribute;
   decoded.letters = (attribute & kAttributeBasic)    ? "P"
