@@ -17,6 +17,15 @@ enum class EntryKind {
   kLabel,      // names the volume; no bytes
 };
 
+// What a file's bytes are where its file system marks them as text, which
+// can then be written as text (fs/basic/program_text.h).
+enum class TextForm {
+  kNone,      // bytes alone: binaries, boot programs, every FAT file
+  kAscii,     // text up to its first 0x1A, lines ended by CR or CR LF
+  kHuBasic,   // a tokenized program of the X1's Hu-BASIC
+  kN88Basic,  // a tokenized program of the PC-8801's N88-BASIC
+};
+
 // A date and time as the entry stores them, decoded but not checked: a
 // month of 0 or an hour of 31 stay what they are.
 struct StoredTime {
@@ -73,6 +82,7 @@ struct Entry {
   // Shift_JIS: 0x20 to 0x7E ASCII, 0xA1 to 0xDF half-width katakana, the
   // rest graphic characters that no other system has.
   bool singleByteName = false;
+  TextForm textForm = TextForm::kNone;
   // The file system's own fields, for the JSON objects: each a key and its
   // value written as JSON ("12", "true"), in the order they are shown.
   std::vector<std::pair<std::string, std::string>> fields;

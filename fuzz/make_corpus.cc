@@ -149,6 +149,33 @@ int main(int argc, char** argv) {
   Image huImage = hu.image("X1");
   huImage.tracks.erase(huImage.tracks.find(5), huImage.tracks.end());
   seed("hubasic.d88", d88test::buildImage(huImage));
+  // Programs of every constant, prefix and comment, run with -a (its last
+  // two bytes).
+  d88test::HuBasicDisk huText;
+  const auto huLine = [](uint16_t number, const Bytes& body) {
+    const size_t length = body.size() + 5;
+    Bytes line = {static_cast<uint8_t>(length), 0x00, static_cast<uint8_t>(number),
+                  static_cast<uint8_t>(number >> 8)};
+    line.insert(line.end(), body.begin(), body.end());
+    line.push_back(0x00);
+    return line;
+  };
+  Bytes program = huLine(10, {0x93, 0x02, 0xF4, 0x12, 0x39, 0x30, 0xE2, 0x80, 0x0B, 0x14, 0x00,
+                              0x3A, 0x0F, 0x1F, 0x00, 0x0D, 0x01, 0x00, 0x0E, 0x05, 0x00});
+  for (const Bytes& line :
+       {huLine(20, {0x15, 0x81, 0x40, 0x00, 0x00, 0x00, 0xFE, 0x8B, 0x22, 0xB1, 0x22, 0x3A,
+                    0x18, 0x81, 0x40, 0, 0, 0, 0, 0, 0, 0xFF, 0xC8, 0xA6}),
+        huLine(30, {0x94, 0x20, 0x31, 0x2C, 0x22, 0x3A, 0x22, 0x3A, 0x97, 0x80}),
+        huLine(40, {0x3A, 0x27, 0x80, 0x12}), Bytes{0x00, 0x00}}) {
+    program.insert(program.end(), line.begin(), line.end());
+  }
+  huText.addFile(0x02, "ALL", "BAS", program);
+  huText.addFile(0x04, "NOTE", "ASC", text("10 A\r20 B\r\x1A"), {}, 0);
+  Image huTextImage = huText.image("X1");
+  huTextImage.tracks.erase(huTextImage.tracks.find(4), huTextImage.tracks.end());
+  Bytes huTextBytes = d88test::buildImage(huTextImage);
+  huTextBytes[huTextBytes.size() - 2] = 0x80;
+  seed("hubasic-text.d88", huTextBytes);
 
   // An N88-BASIC disk cut to the tracks up to its system track: a program
   // with stale bytes after its end, a text, FAT copies that differ.
@@ -164,6 +191,11 @@ int main(int argc, char** argv) {
     if (slot != 37) n88Image.tracks.erase(slot);
   }
   seed("n88.d88", d88test::buildImage(n88Image));
+  // The same program written with -p -a (its last two bytes).
+  Bytes n88Text = d88test::buildImage(n88Image);
+  n88Text[n88Text.size() - 2] = 0x80;
+  n88Text[n88Text.size() - 1] = 0x03;
+  seed("n88-text.d88", n88Text);
 
   // Whole 2HD volumes: a PC-98 disk of 1024-byte records, and 1.44 MB.
   seed("pc98-2hd.d88", d88test::buildImage(d88test::pc98Volume()));

@@ -85,7 +85,7 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
 // bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-5 -f
 // (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b), 6 --info in place of the
-// mode (before --raw).
+// mode (before --raw), 7 -a (with the run and -p).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -102,8 +102,11 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   options.json = options.verbose && options.utf8;
   options.bootSector = (more & 1) != 0;
   options.recursive = (more & 2) != 0;
+  options.asText = (more & 128) != 0 &&
+                   (options.mode == d88unpack::Mode::kExtract || options.mode == d88unpack::Mode::kPipe);
   static const char* const kFileSystems[8] = {"", "fat", "fixed", "hubasic", "n88", "", "", ""};
   if (!options.bootSector) options.fileSystem = kFileSystems[(more >> 3) & 7];
+  if (more & (64 | 4)) options.asText = false;
   if (more & 64) {
     options.mode = d88unpack::Mode::kInfo;
     options.split = false;

@@ -33,7 +33,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
       return std::make_unique<TestOutput>(reporting, fileNames, options.container,
                                           options.recursive);
     case Mode::kPipe:
-      return std::make_unique<PipeOutput>(listing, reporting);
+      return std::make_unique<PipeOutput>(listing, reporting, options.asText);
     case Mode::kExtract:
     case Mode::kRaw:   // walks no entries: writeRawImages
     case Mode::kInfo:  // walks no entries: writeInfo

@@ -40,13 +40,14 @@ constexpr char kHelp[] =
     "  -b         read each volume as its boot sector describes it\n"
     "  -f FS      read every image with file system FS: fat, hubasic, n88, fixed\n"
     "  -r         list and extract subdirectories too\n"
-    "  -h, -V     show this help (--help), the version (--version)\n"
-    "  --         end of options\n"
+    "  -a         BASIC programs and ASCII files of the BASIC disks as text\n"
+    "  -h, -V     show this help (--help), the version (--version); -- ends options\n"
     "\n"
     "NAMEs select entries by their 8.3 name (* and ? wildcards, any letter case;\n"
     "with -r whole paths). -s goes with the run only, -d and -n with the run and\n"
     "--raw, -v and -j not with -p, -j not with --raw, -r and NAMEs with neither\n"
-    "--raw nor --info, -b not with -f.\n"    "Exit status: 0 done; 1 usage, open or write failure, or no D88 file; 2 asked\n"
+    "--raw nor --info, -b not with -f, -a with the run and -p only.\n"
+    "Exit status: 0 done; 1 usage, open or write failure, or no D88 file; 2 asked\n"
     "for and not there, read by no file system, or damage found by -t.\n";
 
 // Opens the container of `options` and runs them over it; the status.

@@ -544,7 +544,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] "
+      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
       "[-n] [-i LIST] [--] CONTAINER [NAME...]\n"
       "       d88unpack -m [OPTIONS] CONTAINER...\n" +
       formatted(kSeeHelp, "d88unpack");
@@ -567,6 +567,9 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {{"-t", "C"}, nullptr, 0, all + kTestSound, "", none},
       {{"-p", "C"}, nullptr, 0, "alphafirstsecondbb", "", none},
       {{"-p", "C", "common.*"}, nullptr, 0, "firstsecond", "", none},
+      // -a changes no file of a FAT disk.
+      {{"-a", "C"}, nullptr, 0, all, "", plain},
+      {{"-pa", "C"}, nullptr, 0, "alphafirstsecondbb", "", none},
       {{"-d", "out/deep", "C"}, nullptr, 0, all, "",
        {{"out/", ""}, {"out/deep/", ""}, {"out/deep/ALPHA.TXT", "alpha"},
         {"out/deep/COMMON.TXT", "second"}, {"out/deep/BETA.BIN", "bb"}}},
@@ -614,6 +617,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {{"-l", "-d", "out", "C"}, nullptr, 1, "", formatted(kConflict, "-l", "-d") + usage, none},
       {{"-t", "-s", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-s") + usage, none},
       {{"-p", "-v", "C"}, nullptr, 1, "", formatted(kConflict, "-p", "-v") + usage, none},
+      {{"-a", "-t", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-a") + usage, none},
       {{"-x", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-x") + usage, none},
       {{"C", "-d"}, nullptr, 1, "", formatted(kMissingValue, "-d") + usage, none},
       {{"-i", "0", "C"}, nullptr, 1, "", formatted(kBadImageList, "0") + usage, none},

@@ -82,6 +82,22 @@ Encoding::Shown Encoding::singleByte(const std::string& stored) const {
   return shown;
 }
 
+std::string Encoding::singleByteText(const std::string& stored) const {
+  if (converter_ == nullptr) return stored;
+  std::string text;
+  for (const char c : stored) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF && converter_->toUtf8(&c, 1, &text))) {
+      if (byte < 0x80) text += c;
+      continue;
+    }
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02X", byte);
+    text += escape;
+  }
+  return text;
+}
+
 Encoding::Shown Encoding::show(const std::string& stored) const {
   Shown shown = converted(stored);
   if (!terminal_) return shown;

@@ -63,6 +63,12 @@ class Encoding {
   // the system refuses in a name: systemRefusesCharacter) becomes "%XX".
   Shown singleByte(const std::string& stored) const;
 
+  // The text of a file of a disk's single-byte character set (a BASIC
+  // program's listing), as written: the stored bytes as they are; in UTF-8,
+  // ASCII (control bytes and line ends included) stays, half-width katakana
+  // are converted, and every other byte becomes "%XX".
+  std::string singleByteText(const std::string& stored) const;
+
   // The entry's own name as shown: in UTF-8 its long name where it has one
   // (as wide on screen as its characters: two columns for East Asian wide
   // ones), else its name in the case its flags give (casedName); singleByte()

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tool/file_content.h"
 #include "tool/file_time.h"
 #include "tool/messages.h"
 
@@ -187,15 +188,14 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
       listing.finish({Outcome::kWriteFailed});
       return false;
   }
-  FileBytes bytes;
-  volume.fileBytes(entry, &bytes);
+  const FileContent bytes(volume, entry, options_.asText, reporting_.shown);
   listing.endLine();
-  if (!out.write(bytes.pieces.data(), bytes.pieces.size())) {
+  if (!out.write(bytes.pieces().data(), bytes.pieces().size())) {
     reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry, kBrokenChain);
+  if (bytes.broken()) reporting_.entry(entry, kBrokenChain);
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {
@@ -206,7 +206,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
-  EntryReport report{bytes.broken ? Outcome::kBroken : Outcome::kExtracted, bytes.size()};
+  EntryReport report{bytes.broken() ? Outcome::kBroken : Outcome::kExtracted, bytes.size()};
   report.writtenNumber = number;
   listing.finish(report);
   return true;

@@ -19,7 +19,8 @@ namespace d88unpack {
 
 // Lists every entry and writes every plain file into the output directory
 // under its 8.3 name as `fileNames` shows it, following its cluster chain
-// (d88fs::Volume::fileBytes). The output directory is the current one, or the
+// (d88fs::Volume::fileBytes; with -a, as text where it is text:
+// FileContent). The output directory is the current one, or the
 // options' -d directory, created by start(); with -s, image NN's files go
 // into its subdirectory "NN", made when its first file is; with -r each
 // subdirectory becomes a directory of its name, made when it is listed or

@@ -12,7 +12,7 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-d DIR] [-s] [-n] "
+    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] [-n] "
     "[-i LIST] [--] "
     "CONTAINER [NAME...]\n"
     "       %s -m [OPTIONS] CONTAINER...\n";

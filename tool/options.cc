@@ -51,6 +51,8 @@ unsigned modesOf(char letter) {
   switch (letter) {
     case 's':
       return kExtractOnly;
+    case 'a':
+      return bit(Mode::kExtract) | bit(Mode::kPipe);
     case 'n':
     case 'd':
       return kCreatingModes;
@@ -137,6 +139,10 @@ struct Parser {
           break;
         case 'b':
           result.options.bootSector = true;
+          break;
+        case 'a':
+          result.options.asText = true;
+          restricted.emplace_back(option, modesOf(letter));
           break;
         case 'm':
           result.options.many = true;
@@ -319,6 +325,9 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
         break;
       case 'j':
         options.json = true;
+        break;
+      case 'a':
+        options.asText = true;
         break;
       case 'b':
         if (!lineHasFileSystem) options.bootSector = true;

@@ -57,6 +57,9 @@ struct Options {
   // bids highest.
   std::string fileSystem;
   bool recursive = false;  // -r: subdirectories listed and extracted
+  // -a: files their file system marks as BASIC programs or ASCII text are
+  // written as text.
+  bool asText = false;
   // Any option was given, on the command line or in D88UNPACK: failures
   // then name what failed and why.
   bool anyOption = false;

@@ -1,19 +1,19 @@
 #include "tool/pipe_output.h"
 
+#include "tool/file_content.h"
 #include "tool/messages.h"
 
 namespace d88unpack {
 
 bool PipeOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry) {
   if (entry.kind != EntryKind::kFile) return true;
-  FileBytes bytes;
-  volume.fileBytes(entry, &bytes);
-  for (const BytePiece& piece : bytes.pieces) std::fwrite(piece.bytes, 1, piece.size, output_);
+  const FileContent bytes(volume, entry, asText_, reporting_.shown);
+  for (const BytePiece& piece : bytes.pieces()) std::fwrite(piece.bytes, 1, piece.size, output_);
   if (std::ferror(output_)) {
     reporting_.writeFailure("-");
     return false;
   }
-  if (bytes.broken) reporting_.entry(entry, kBrokenChain);
+  if (bytes.broken()) reporting_.entry(entry, kBrokenChain);
   return true;
 }
 

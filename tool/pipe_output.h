@@ -9,15 +9,16 @@
 
 namespace d88unpack {
 
-// Writes the bytes of every plain file (d88fs::Volume::fileBytes) to `output`; volume
-// labels and directories give none. A file's name plays no part, so no name
+// Writes the bytes of every plain file (d88fs::Volume::fileBytes; with
+// `asText` -a's text, FileContent) to `output`; volume labels and
+// directories give none. A file's name plays no part, so no name
 // is refused. A broken chain is reported after the bytes found before it. A
 // write to `output` that fails ends the run with the write-failure message.
 // The stream and `reporting` stay owned by the caller.
 class PipeOutput : public EntryOutput {
  public:
-  PipeOutput(std::FILE* output, const Reporting& reporting)
-      : output_(output), reporting_(reporting) {}
+  PipeOutput(std::FILE* output, const Reporting& reporting, bool asText)
+      : output_(output), reporting_(reporting), asText_(asText) {}
 
   bool beginImage(int32_t, const d88fs::Volume&) override { return true; }
   bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
@@ -26,6 +27,7 @@ class PipeOutput : public EntryOutput {
  private:
   std::FILE* const output_;
   const Reporting& reporting_;
+  const bool asText_;
 };
 
 }  // namespace d88unpack

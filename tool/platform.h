@@ -41,6 +41,10 @@ void prepareProcess();
 // Windows applies to text streams. Nothing to do on POSIX systems.
 void useBinaryOutput(std::FILE* stream);
 
+// How a text file ends its lines on this system: "\n", or "\r\n" on
+// Windows.
+const char* textLineEnd();
+
 // The NAME patterns of the command line in the encoding of the names they
 // are matched against: UTF-8 when `listedInUtf8`, the stored Shift_JIS bytes
 // otherwise. On POSIX systems the arguments are bytes in the terminal's

@@ -63,6 +63,8 @@ void prepareProcess() {
 
 void useBinaryOutput(std::FILE*) {}
 
+const char* textLineEnd() { return "\n"; }
+
 std::vector<std::string> patternsAsListed(const std::vector<std::string>& arguments, bool) {
   return arguments;
 }

@@ -112,6 +112,8 @@ void prepareProcess() {
 
 void useBinaryOutput(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
+const char* textLineEnd() { return "\r\n"; }
+
 std::vector<std::string> patternsAsListed(const std::vector<std::string>& arguments,
                                           bool listedInUtf8) {
   if (listedInUtf8) return arguments;

@@ -67,6 +67,11 @@ Entry decodeEntry(const uint8_t* entry, bool boot) {
   decoded.length = decoded.size;
   decoded.startCluster = d88::readLe16(entry + kStartOffset);
   decoded.bootProgram = boot;
+  if (!boot && decoded.kind == EntryKind::kFile) {
+    decoded.textForm = (mode & kModeBasic)   ? TextForm::kHuBasic
+                       : (mode & kModeAscii) ? TextForm::kAscii
+                                             : TextForm::kNone;
+  }
   decoded.fields = {
       {"loadAddress", std::to_string(d88::readLe16(entry + kLoadAddressOffset))},
       {"execAddress", std::to_string(d88::readLe16(entry + kExecAddressOffset))},

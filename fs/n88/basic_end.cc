@@ -15,8 +15,9 @@ constexpr uint8_t kPrefix = 0xFF;
 // The line's link and number come before its tokens.
 constexpr size_t kLineHeader = 4;
 
-// The bytes that follow a constant's code.
-size_t constantLength(uint8_t code) {
+}  // namespace
+
+size_t codeOperandLength(uint8_t code) {
   switch (code) {
     case 0x0B:  // octal
     case 0x0C:  // hexadecimal
@@ -36,8 +37,6 @@ size_t constantLength(uint8_t code) {
   }
 }
 
-}  // namespace
-
 std::optional<size_t> lineEnd(const uint8_t* bytes, size_t size, size_t from) {
   size_t at = from;
   while (at < size) {
@@ -55,33 +54,44 @@ std::optional<size_t> lineEnd(const uint8_t* bytes, size_t size, size_t from) {
         ++at;
       }
     } else {
-      at += constantLength(code);
+      at += codeOperandLength(code);
     }
   }
   return std::nullopt;
 }
 
-std::optional<size_t> programLength(const uint8_t* bytes, size_t size) {
-  if (size < 2) return std::nullopt;
+ProgramLines programLines(const uint8_t* bytes, size_t size) {
+  ProgramLines program;
+  if (size < 2) return program;
   const uint16_t firstLink = d88::readLe16(bytes);
-  if (firstLink == 0) return 2;  // an empty program
-  const std::optional<size_t> second = lineEnd(bytes, size, kLineHeader);
-  if (!second) return std::nullopt;
-  // The first line says how addresses map to offsets.
-  const int64_t base = static_cast<int64_t>(firstLink) - static_cast<int64_t>(*second);
-  size_t line = 0;
-  size_t end = *second;
-  while (true) {
-    const int64_t next = static_cast<int64_t>(d88::readLe16(bytes + line)) - base;
-    if (next < static_cast<int64_t>(end) || next + 2 > static_cast<int64_t>(size)) {
-      return std::nullopt;
-    }
-    line = static_cast<size_t>(next);
-    if (d88::readLe16(bytes + line) == 0) return line + 2;
-    const std::optional<size_t> after = lineEnd(bytes, size, line + kLineHeader);
-    if (!after) return std::nullopt;
-    end = *after;
+  if (firstLink == 0) {  // an empty program
+    program.length = 2;
+    return program;
   }
+  const std::optional<size_t> second = lineEnd(bytes, size, kLineHeader);
+  if (!second) return program;
+  program.lines.push_back({0, *second});
+  // The first line says how addresses map to offsets.
+  program.base = static_cast<int64_t>(firstLink) - static_cast<int64_t>(*second);
+  while (true) {
+    const ProgramLines::Line& last = program.lines.back();
+    const int64_t next = static_cast<int64_t>(d88::readLe16(bytes + last.start)) - program.base;
+    if (next < static_cast<int64_t>(last.end) || next + 2 > static_cast<int64_t>(size)) {
+      return program;
+    }
+    const size_t line = static_cast<size_t>(next);
+    if (d88::readLe16(bytes + line) == 0) {
+      program.length = line + 2;
+      return program;
+    }
+    const std::optional<size_t> after = lineEnd(bytes, size, line + kLineHeader);
+    if (!after) return program;
+    program.lines.push_back({line, *after});
+  }
+}
+
+std::optional<size_t> programLength(const uint8_t* bytes, size_t size) {
+  return programLines(bytes, size).length;
 }
 
 }  // namespace n88

@@ -25,6 +25,9 @@ Entry decodeEntry(const uint8_t* entry) {
     if (!decoded.listedLetters.empty()) decoded.listedLetters += ' ';
     decoded.listedLetters += letter;
   }
+  decoded.textForm = (attribute & kAttributeBasic)    ? TextForm::kN88Basic
+                     : (attribute & kAttributeBinary) ? TextForm::kNone
+                                                      : TextForm::kAscii;
   decoded.startCluster = entry[kClusterOffset];
   decoded.fields = {{"cluster", std::to_string(decoded.startCluster)}};
   return decoded;

@@ -1,0 +1,45 @@
+#include "fs/basic/program_text.h"
+
+#include "fs/basic/hubasic_program.h"
+#include "fs/basic/n88_program.h"
+
+namespace d88fs {
+
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kEndOfText = 0x1A;
+
+ProgramText asciiText(const uint8_t* bytes, size_t size, const std::string& lineEnd) {
+  ProgramText text;
+  for (size_t at = 0; at < size && bytes[at] != kEndOfText; ++at) {
+    if (bytes[at] != kCr) {
+      text.text += static_cast<char>(bytes[at]);
+      continue;
+    }
+    text.text += lineEnd;
+    if (at + 1 < size && bytes[at + 1] == kLf) ++at;
+  }
+  return text;
+}
+
+}  // namespace
+
+ProgramText asText(TextForm form, const uint8_t* bytes, size_t size, const std::string& lineEnd) {
+  switch (form) {
+    case TextForm::kHuBasic:
+      return basic::huBasicProgram(bytes, size, lineEnd);
+    case TextForm::kN88Basic:
+      return basic::n88Program(bytes, size, lineEnd);
+    case TextForm::kAscii:
+      return asciiText(bytes, size, lineEnd);
+    case TextForm::kNone:
+      break;
+  }
+  ProgramText text;
+  text.text.assign(reinterpret_cast<const char*>(bytes), size);
+  return text;
+}
+
+}  // namespace d88fs

@@ -1,0 +1,23 @@
+#include "tool/file_content.h"
+
+#include "fs/basic/program_text.h"
+#include "tool/platform.h"
+
+namespace d88unpack {
+
+FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
+                         const Encoding& encoding) {
+  volume.fileBytes(entry, &bytes_);
+  if (!asText || entry.textForm == d88fs::TextForm::kNone) return;
+  const std::vector<uint8_t> stored = bytes_.joined();
+  const d88fs::ProgramText text =
+      d88fs::asText(entry.textForm, stored.data(), stored.size(), textLineEnd());
+  text_ = encoding.singleByteText(text.text);
+  bytes_.pieces.clear();
+  if (!text_.empty()) {
+    bytes_.pieces.push_back({reinterpret_cast<const uint8_t*>(text_.data()), text_.size()});
+  }
+  bytes_.broken = bytes_.broken || text.broken;
+}
+
+}  // namespace d88unpack

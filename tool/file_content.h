@@ -1,0 +1,40 @@
+// The bytes a run writes for a file: those its file system gives, or with
+// -a, for a file its file system marks as text, that text.
+#ifndef TOOL_FILE_CONTENT_H_
+#define TOOL_FILE_CONTENT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fs/volume.h"
+#include "tool/directory_entry.h"
+#include "tool/encoding.h"
+
+namespace d88unpack {
+
+class FileContent {
+ public:
+  // The bytes of the file `entry` of `volume` (d88fs::Volume::fileBytes);
+  // with `asText`, where the entry's text form is not kNone, their text
+  // (d88fs::asText) with this system's line ends (textLineEnd()), as
+  // `encoding` writes a single-byte set's text (the disks that mark files
+  // as text all store them so). The volume must outlive this.
+  FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
+              const Encoding& encoding);
+  FileContent(const FileContent&) = delete;
+  FileContent& operator=(const FileContent&) = delete;
+
+  const std::vector<d88fs::BytePiece>& pieces() const { return bytes_.pieces; }
+  // The chain of the file's bytes, or of its program's lines, breaks early.
+  bool broken() const { return bytes_.broken; }
+  int64_t size() const { return bytes_.size(); }
+
+ private:
+  d88fs::FileBytes bytes_;
+  std::string text_;
+};
+
+}  // namespace d88unpack
+
+#endif  // TOOL_FILE_CONTENT_H_
