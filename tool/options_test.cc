@@ -195,6 +195,10 @@ TEST(OptionsTest, DefaultsFromTheEnvironment) {
     EXPECT_EQ(line.command, Command::kUsageError) << c.defaults;
     EXPECT_EQ(line.error.shownWith(Encoding()), c.error) << c.defaults;
   }
+  // -a is kept for the run and -p, dropped for the other modes.
+  EXPECT_TRUE(parseWith("-a", {"-p", "C"}).options.asText);
+  EXPECT_TRUE(parseWith("-a", {"C"}).options.asText);
+  EXPECT_FALSE(parseWith("-a", {"-l", "C"}).options.asText);
   EXPECT_EQ(parseWith("-x", {"-h"}).command, Command::kHelp);
   EXPECT_EQ(parseWith("-l", {}).command, Command::kNoArgument);
 }
