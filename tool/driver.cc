@@ -71,7 +71,7 @@ int runOne(const Options& options) {
                  reason.c_str());
     return 1;
   }
-  const VolumeBuffersPtr volume = newVolumeBuffers();
+  const VolumeBuffersPtr volume = newVolumeBuffers(fillsVolumeBuffers(reader.fileSize()));
   if (volume == nullptr) {
     std::fputs(kOutOfMemory, stderr);
     return 1;

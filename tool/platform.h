@@ -73,11 +73,12 @@ bool systemRefusesCharacter(char c);
 // caller owns the stream.
 std::FILE* openContainer(const char* path, FileIdentity* identity);
 
-// `size` bytes of memory, all zero, with every page already present (one
-// system call, rather than a fault for each page as it is first written).
+// `size` bytes of memory, all zero; with `pagesAtOnce` with every page
+// already present (one system call, rather than a fault for each page as it
+// is first written), otherwise each page claimed when it is first written.
 // Null when the memory cannot be had. Freed with freeZeroedMemory(memory,
 // size).
-void* allocateZeroedMemory(size_t size);
+void* allocateZeroedMemory(size_t size, bool pagesAtOnce);
 void freeZeroedMemory(void* memory, size_t size);
 
 // The system's converter from code page 932 (the Shift_JIS of these disks)
@@ -216,6 +217,8 @@ class OutputFile {
 
   int descriptor_ = -1;
   bool keepExisting_ = false;
+  // Nothing was at the name when the file was begun (POSIX).
+  bool nameWasFree_ = false;
   int directory_ = -1;        // POSIX: the directory's descriptor
   std::string directoryPath_;  // Windows: the directory's path
   std::string name_;

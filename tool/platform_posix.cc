@@ -55,6 +55,10 @@ void prepareProcess() {
     const int flags = descriptor == 2 ? O_WRONLY : O_RDONLY;
     ::open("/dev/null", flags);
   }
+  // Without TZ the C library reads the zone from /etc/localtime, and looks
+  // at that file again at every conversion of a local time (each file's
+  // time); named in TZ, the same file is read once.
+  if (getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
   signal(SIGPIPE, SIG_IGN);
   // A file larger than the limit is a write that fails, not an end.
   signal(SIGXFSZ, SIG_IGN);
@@ -120,11 +124,12 @@ std::FILE* openContainer(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-void* allocateZeroedMemory(size_t size) {
+void* allocateZeroedMemory(size_t size, bool pagesAtOnce) {
 #ifdef MAP_POPULATE
-  const int populate = MAP_POPULATE;
+  const int populate = pagesAtOnce ? MAP_POPULATE : 0;
 #else
   const int populate = 0;
+  (void)pagesAtOnce;
 #endif
   void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
@@ -276,6 +281,7 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
                                        bool keepExisting) {
   const int at = directory.descriptor_;
   struct stat info;
+  nameWasFree_ = false;
   if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (keepExisting) return Created::kExists;
     if (sameFile(info, container)) return Created::kIsContainer;
@@ -285,14 +291,16 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
     }
   } else if (errno != ENOENT) {
     return Created::kFailed;
+  } else {
+    nameWasFree_ = true;
   }
   directory_ = at;
   name_ = name;
   keepExisting_ = keepExisting;
   static unsigned counter = 0;
+  static const std::string prefix = ".d88unpack-" + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = ".d88unpack-" + std::to_string(getpid()) + "-" +
-                                  std::to_string(++counter);
+    const std::string temporary = prefix + std::to_string(++counter);
     // Known to the handler before it exists, so that a signal cannot leave
     // it behind.
     gPendingDirectory = at;
@@ -375,7 +383,7 @@ bool OutputFile::close() {
     // one's data out at once, which would cost every replaced file a wait.
     gFinalName = name_.c_str();
     gPlacing = 1;
-    unlinkat(directory_, name_.c_str(), 0);
+    if (!nameWasFree_) unlinkat(directory_, name_.c_str(), 0);
     placed = renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0;
     gPlacing = 0;
     gFinalName = nullptr;

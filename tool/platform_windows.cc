@@ -169,7 +169,8 @@ std::FILE* openContainer(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-void* allocateZeroedMemory(size_t size) {
+// Windows commits the pages and claims each when it is first touched.
+void* allocateZeroedMemory(size_t size, bool) {
   return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 

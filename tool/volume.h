@@ -3,6 +3,7 @@
 #ifndef TOOL_VOLUME_H_
 #define TOOL_VOLUME_H_
 
+#include <cstdint>
 #include <memory>
 
 #include "fs/fat/fixed_geometry.h"
@@ -17,9 +18,16 @@ struct FreeVolumeBuffers {
 using VolumeBuffersPtr = std::unique_ptr<VolumeBuffers, FreeVolumeBuffers>;
 
 // A fresh set of buffers, all zero, as a run starts with. The memory comes
-// zeroed from the system with all its pages present, so that loading a disk
-// costs no page fault per page. Null when the memory cannot be had.
-VolumeBuffersPtr newVolumeBuffers();
+// zeroed from the system; with `pagesAtOnce` with all its pages present, so
+// that loading a disk that fills them costs no page fault per page, and
+// otherwise with each page claimed when a load first writes to it. Null
+// when the memory cannot be had.
+VolumeBuffersPtr newVolumeBuffers(bool pagesAtOnce = true);
+
+// Whether a run over a container of `containerSize` bytes should claim the
+// buffers' pages at once: only a container at least as large as they are
+// can fill them.
+bool fillsVolumeBuffers(int64_t containerSize);
 
 }  // namespace d88unpack
 

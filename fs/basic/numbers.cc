@@ -1,7 +1,6 @@
 #include "fs/basic/numbers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -143,8 +142,10 @@ std::string decimalText(const BinaryFloat& value, int32_t maxDigits, char expone
     s.shiftLeft(-value.exponent);
   }
   // Scaled by 10^-k so that 1 <= r / s < 10: k is the decimal exponent.
-  int32_t k = static_cast<int32_t>(std::floor(std::log10(static_cast<double>(value.mantissa)) +
-                                              value.exponent * std::log10(2.0)));
+  // A first guess from the binary exponent (log10 2 is close to 1233 /
+  // 4096), put right below.
+  const int32_t binary = value.bits - 1 + value.exponent;
+  int32_t k = (binary >= 0 ? binary * 1233 : binary * 1233 - 4095) / 4096;
   const auto scaleUp = [&](int32_t times) {
     for (int32_t i = 0; i < times; ++i) {
       r.multiply(10);
