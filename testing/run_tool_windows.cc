@@ -107,9 +107,18 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   ToolRun run;
-  if (CreateProcessW(widen(toolPath()).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, &environment[0], widen(workDir).c_str(),
-                     &startup, &process)) {
+  // Under Wine a process now and then fails to start at all; that is the
+  // emulator's, not the program's, so the start is tried again.
+  bool started = false;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(widen(toolPath()).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT, &environment[0],
+                             widen(workDir).c_str(), &startup, &process) != 0;
+    if (!started) startError = GetLastError();
+  }
+  if (started) {
     DWORD status = 0;
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
       TerminateProcess(process.hProcess, 1);
@@ -128,6 +137,7 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
   };
   if (options.stdoutPath.empty()) run.out = withLineFeeds(asText(readFile(outPath)));
   run.err = withLineFeeds(asText(readFile(errPath)));
+  if (!started) run.err = "the program did not start: error " + std::to_string(startError);
   return run;
 }
 
