@@ -81,8 +81,9 @@ std::FILE* openContainer(const char* path, FileIdentity* identity);
 void* allocateZeroedMemory(size_t size, bool pagesAtOnce);
 void freeZeroedMemory(void* memory, size_t size);
 
-// The system's converter from code page 932 (the Shift_JIS of these disks)
-// to UTF-8.
+// The converter from code page 932 (the Shift_JIS of these disks) to UTF-8:
+// the system's own (Windows), or a table made by the build from the C
+// library's converter (POSIX: tool/cp932_table.h).
 class Cp932Converter {
  public:
   // A converter not yet opened.

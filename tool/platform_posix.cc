@@ -1,6 +1,5 @@
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <signal.h>
 #include <limits.h>
 #include <sys/mman.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tool/platform.h"
+#include "tool/cp932_table.h"
 
 namespace d88unpack {
 
@@ -141,42 +141,20 @@ void freeZeroedMemory(void* memory, size_t size) {
 }
 
 bool Cp932Converter::open() {
-  if (handle_ != nullptr) return true;
-  // The C library's names for code page 932.
-  for (const char* name : {"CP932", "WINDOWS-31J"}) {
-    const iconv_t converter = iconv_open("UTF-8", name);
-    if (converter != reinterpret_cast<iconv_t>(-1)) {
-      handle_ = converter;
-      return true;
-    }
-  }
-  return false;
+  // The table the build made from the C library's converter; handle_ only
+  // marks the converter as open.
+  if (handle_ == nullptr && cp932TableKnown()) handle_ = this;
+  return handle_ != nullptr;
 }
 
-Cp932Converter::~Cp932Converter() {
-  if (handle_ != nullptr) iconv_close(static_cast<iconv_t>(handle_));
-}
+Cp932Converter::~Cp932Converter() = default;
 
 bool Cp932Converter::toUtf8(const char* bytes, size_t size, std::string* utf8) {
   if (handle_ == nullptr && whenNeeded_) {
     whenNeeded_ = false;  // tried once
     open();
   }
-  if (handle_ == nullptr) return false;
-  const iconv_t converter = static_cast<iconv_t>(handle_);
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  // A character of code page 932 is at most 3 bytes of UTF-8.
-  std::string out(3 * size + 4, '\0');
-  char* in = const_cast<char*>(bytes);
-  size_t inLeft = size;
-  char* next = &out[0];
-  size_t outLeft = out.size();
-  if (iconv(converter, &in, &inLeft, &next, &outLeft) == static_cast<size_t>(-1) ||
-      inLeft != 0) {
-    return false;
-  }
-  utf8->append(out.data(), out.size() - outLeft);
-  return true;
+  return handle_ != nullptr && cp932ToUtf8(bytes, size, utf8);
 }
 
 // The bytes of a name are a name to POSIX systems, whatever they encode.
