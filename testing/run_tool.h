@@ -45,6 +45,15 @@ struct RunOptions {
 ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir,
                 const RunOptions& options = {});
 
+// Runs "d88unpack OPTIONS CONTAINER NAMES..." in `workDir`, as runTool().
+inline ToolRun runOn(const std::string& container, std::vector<std::string> options,
+                     const std::string& workDir, const std::vector<std::string>& names = {}) {
+  options.insert(options.begin(), "d88unpack");
+  options.push_back(container);
+  options.insert(options.end(), names.begin(), names.end());
+  return runTool(options, workDir);
+}
+
 // The path of the built program.
 std::string toolPath();
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
@@ -69,9 +70,7 @@ class ImageReadingTest : public ::testing::Test {
 
   d88test::ToolRun run(const Bytes& container, std::vector<std::string> options) {
     d88test::writeFile(input_, container);
-    options.insert(options.begin(), "d88unpack");
-    options.push_back(input_);
-    return d88test::runTool(options, work_.string());
+    return d88test::runOn(input_, std::move(options), work_.string());
   }
   std::vector<std::string> workEntries() const {
     std::vector<std::string> names;

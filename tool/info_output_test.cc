@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
@@ -53,9 +54,7 @@ class InfoTest : public ::testing::Test {
 
   d88test::ToolRun run(const Bytes& container, std::vector<std::string> options) {
     d88test::writeFile(input_, container);
-    options.insert(options.begin(), "d88unpack");
-    options.push_back(input_);
-    return d88test::runTool(options, work_.string());
+    return d88test::runOn(input_, std::move(options), work_.string());
   }
   // The "irregularities" array of the JSON object --info prints.
   static std::string irregularities(const std::string& out) {

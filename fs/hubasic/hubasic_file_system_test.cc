@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "fs/hubasic/hubasic_entry.h"
 #include "testing/d88_builder.h"
@@ -262,11 +263,9 @@ TEST(HuBasicToolTest, EveryMode) {
       "GAME.BIN                10 1989/04/07 09:05:00 B   \n"
       "README.TXT               6 ----/--/-- --:--:-- T   \n"
       "\xB1\xB2\x80/.BAS                 7 ----/--/-- --:--:-- P   \n";
-  const auto run = [&](std::vector<std::string> argv, const std::string& name = "") {
-    argv.insert(argv.begin(), "d88unpack");
-    argv.push_back(container);
-    if (!name.empty()) argv.push_back(name);
-    return d88test::runTool(argv, dir.path().u8string());
+  const auto run = [&](std::vector<std::string> options, const std::string& name = "") {
+    return d88test::runOn(container, std::move(options), dir.path().u8string(),
+                          name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
   };
 
   d88test::ToolRun result = run({"-l"});

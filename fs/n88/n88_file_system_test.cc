@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "testing/d88_builder.h"
 #include "testing/n88_disk.h"
@@ -170,10 +171,8 @@ TEST(N88ToolTest, EveryMode) {
   const std::string container = (dir.path() / "pc88.d88").u8string();
   d88test::Image image = disk.image("PC88");
   d88test::writeFile(container, d88test::buildImage(image));
-  const auto run = [&](std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "d88unpack");
-    argv.push_back(container);
-    return d88test::runTool(argv, dir.path().u8string());
+  const auto run = [&](std::vector<std::string> options) {
+    return d88test::runOn(container, std::move(options), dir.path().u8string());
   };
   const std::string lines =
       "HELLO.BAS        12 ----/--/-- --:--:-- P   \n"
