@@ -91,7 +91,13 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
         return 1;
     }
     const BytePiece piece = {raw.bytes.data(), raw.bytes.size()};
-    if (!out.write(&piece, 1) || !out.close()) {
+    const OutputFile::Placed placed =
+        out.write(&piece, 1) ? out.close() : OutputFile::Placed::kFailed;
+    if (placed == OutputFile::Placed::kIsContainer) {
+      reporting.named(name, kUnsafeName);
+      continue;
+    }
+    if (placed == OutputFile::Placed::kFailed) {
       reporting.writeFailure(shownPath);
       return 1;
     }

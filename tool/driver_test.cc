@@ -238,7 +238,9 @@ TEST_F(EndToEndTest, FileThatCannotBeCreatedEndsTheRun) {
   const d88test::ToolRun run = unpack(d88test::buildImage(volume.image()));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, kWriteFailureBytes);
-  EXPECT_EQ(run.out, "TAKEN               1 1980/00/00 00:00:00 A    ");
+  // The file is written whole before it goes to its name, where the
+  // directory stops it: its line has ended by then.
+  EXPECT_EQ(run.out, "TAKEN               1 1980/00/00 00:00:00 A    \n");
   EXPECT_EQ(workEntries(), std::vector<std::string>{"TAKEN"});
 }
 

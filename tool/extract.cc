@@ -1,5 +1,6 @@
 #include "tool/extract.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "tool/file_content.h"
@@ -168,44 +169,49 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   Listing& listing = reporting_.listing;
   const int number = distinctNumber(entry, name);
   const std::string fileName = number > 0 ? numberedName(name, number) : name;
+  // Writing at the container's name would destroy the container the run is
+  // reading: such an entry is reported and skipped.
+  const auto skipContainer = [&]() {
+    reporting_.entry(entry, kUnsafeName);
+    listing.finish({Outcome::kUnsafe});
+    return true;
+  };
+  const auto failed = [&]() {
+    reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
+    listing.finish({Outcome::kWriteFailed});
+    return false;
+  };
   OutputFile out;
   switch (out.create(directory, fileName, container_, options_.noReplace)) {
     case OutputFile::Created::kCreated:
       break;
     case OutputFile::Created::kIsContainer:
-      // Writing there would destroy the container the run is reading.
       listing.endLine();
-      reporting_.entry(entry, kUnsafeName);
-      listing.finish({Outcome::kUnsafe});
-      return true;
+      return skipContainer();
     case OutputFile::Created::kExists:
       listing.endLine();
       reporting_.entry(entry, kKept);
       listing.finish({Outcome::kKept});
       return true;
     case OutputFile::Created::kFailed:
-      reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
-      listing.finish({Outcome::kWriteFailed});
-      return false;
+      return failed();
   }
   const FileContent bytes(volume, entry, options_.asText, reporting_.shown);
   listing.endLine();
-  if (!out.write(bytes.pieces().data(), bytes.pieces().size())) {
-    reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
-    listing.finish({Outcome::kWriteFailed});
-    return false;
-  }
-  if (bytes.broken()) reporting_.entry(entry, kBrokenChain);
+  if (!out.write(bytes.pieces().data(), bytes.pieces().size())) return failed();
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {
     out.setModificationTime(*moment);
   }
-  if (!out.close()) {
-    reporting_.writeFailure(outputPath(reporting_.shown.pathOf(entry).text));
-    listing.finish({Outcome::kWriteFailed});
-    return false;
+  const OutputFile::Placed placed = out.close();
+  if (placed == OutputFile::Placed::kIsContainer) return skipContainer();
+  if (bytes.broken()) {
+    const int error = errno;  // the reason of a failure, kept across the message
+    reporting_.entry(entry, kBrokenChain);
+    errno = error;
   }
+  if (placed == OutputFile::Placed::kFailed) return failed();
   EntryReport report{bytes.broken() ? Outcome::kBroken : Outcome::kExtracted, bytes.size()};
   report.writtenNumber = number;
   listing.finish(report);

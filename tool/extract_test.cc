@@ -255,7 +255,8 @@ TEST_F(ExtractTest, FileThatCannotBeCreatedEndsTheWalk) {
   setEntry(1, directoryEntry("LATER", "", 0x20, 0, 0));
   EXPECT_FALSE(run());
   EXPECT_EQ(messages(), kWriteFailure);
-  EXPECT_EQ(listing(), "TAKEN               0 1980/00/00 00:00:00 A    ");
+  // Stopped when it is put at its name, after its line has ended.
+  EXPECT_EQ(listing(), "TAKEN               0 1980/00/00 00:00:00 A    \n");
   EXPECT_FALSE(file("LATER").has_value());
 }
 

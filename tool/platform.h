@@ -193,7 +193,10 @@ class OutputFile {
   // Returns kIsContainer, creating nothing, when the name is the file
   // `container` itself; with `keepExisting`, kExists, creating nothing, when
   // anything at all is at the name; kFailed when no file can be made there
-  // (a directory at the name, no permission); kCreated otherwise.
+  // (a directory at the name, no permission); kCreated otherwise. Without
+  // `keepExisting` the name may be looked at only when the file is put there
+  // (POSIX: most names are free, and a look costs every file a system call),
+  // so that close() may still find the container or a directory there.
   Created create(const OutputDirectory& directory, const std::string& name,
                  const FileIdentity& container, bool keepExisting);
 
@@ -209,8 +212,12 @@ class OutputFile {
   // anything or to nothing, a FIFO, a socket, a device node) is replaced in
   // one step, never written through or followed; with `keepExisting` only
   // where nothing is there, with no moment in which something could come
-  // between. False, the temporary file removed, when it cannot be.
-  bool close();
+  // between. kPlaced when it is there; kIsContainer when the name is the
+  // file `container` given to create(), which is left as it is; kFailed when
+  // it cannot be put there (errno says why; EISDIR for a directory). The
+  // temporary file is removed unless the file was placed.
+  enum class Placed { kPlaced, kIsContainer, kFailed };
+  Placed close();
 
  private:
   // Removes the temporary file, if any.
@@ -218,8 +225,7 @@ class OutputFile {
 
   int descriptor_ = -1;
   bool keepExisting_ = false;
-  // Nothing was at the name when the file was begun (POSIX).
-  bool nameWasFree_ = false;
+  FileIdentity container_;     // POSIX: the file never to be replaced
   int directory_ = -1;        // POSIX: the directory's descriptor
   std::string directoryPath_;  // Windows: the directory's path
   std::string name_;

@@ -258,23 +258,16 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
                                        const FileIdentity& container,
                                        bool keepExisting) {
   const int at = directory.descriptor_;
-  struct stat info;
-  nameWasFree_ = false;
-  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (keepExisting) return Created::kExists;
-    if (sameFile(info, container)) return Created::kIsContainer;
-    if (S_ISDIR(info.st_mode)) {
-      errno = EISDIR;  // the reason a failure is reported with
-      return Created::kFailed;
-    }
-  } else if (errno != ENOENT) {
-    return Created::kFailed;
-  } else {
-    nameWasFree_ = true;
+  if (keepExisting) {
+    // Nothing is written where something is: the look comes first.
+    struct stat info;
+    if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return Created::kExists;
+    if (errno != ENOENT) return Created::kFailed;
   }
   directory_ = at;
   name_ = name;
   keepExisting_ = keepExisting;
+  container_ = container;
   static unsigned counter = 0;
   static const std::string prefix = ".d88unpack-" + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -348,24 +341,67 @@ bool OutputDirectory::setModificationTime(std::time_t moment) {
 
 bool OutputFile::setModificationTime(std::time_t moment) { return setTime(descriptor_, moment); }
 
-bool OutputFile::close() {
+namespace {
+
+// Renames `from` to `to` in `directory` only where nothing is at `to`: 0, or
+// -1 with errno EEXIST where something is, or another errno where the file
+// system cannot say (it then has no such rename).
+int renameWhereFree(int directory, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  return renameat2(directory, from, directory, to, RENAME_NOREPLACE);
+#else
+  (void)directory;
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+}  // namespace
+
+OutputFile::Placed OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  bool placed = ::close(descriptor) == 0;
-  if (placed && keepExisting_) {
+  Placed placed = ::close(descriptor) == 0 ? Placed::kPlaced : Placed::kFailed;
+  if (placed == Placed::kPlaced && keepExisting_) {
     // A link fails where anything is at the name: nothing is replaced.
-    placed = linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) == 0;
-  } else if (placed) {
-    // What is at the name goes first and the whole file takes its place:
-    // renaming over a file makes some file systems (ext4) write the new
-    // one's data out at once, which would cost every replaced file a wait.
-    gFinalName = name_.c_str();
-    gPlacing = 1;
-    if (!nameWasFree_) unlinkat(directory_, name_.c_str(), 0);
-    placed = renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0;
+    if (linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) != 0) {
+      placed = Placed::kFailed;
+    }
+  } else if (placed == Placed::kPlaced &&
+             renameWhereFree(directory_, temporary_.c_str(), name_.c_str()) == 0) {
+    // Most names are free: the file is there, and nothing was looked at.
+    temporary_.clear();
+  } else if (placed == Placed::kPlaced) {
+    struct stat info;
+    if (fstatat(directory_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (sameFile(info, container_)) {
+        placed = Placed::kIsContainer;
+      } else if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;  // the reason a failure is reported with
+        placed = Placed::kFailed;
+      } else {
+        // What is at the name goes first and the whole file takes its
+        // place: renaming over a file makes some file systems (ext4) write
+        // the new one's data out at once, which would cost every replaced
+        // file a wait. A signal in between puts the file there still.
+        gFinalName = name_.c_str();
+        gPlacing = 1;
+        unlinkat(directory_, name_.c_str(), 0);
+      }
+    } else if (errno != ENOENT) {
+      placed = Placed::kFailed;
+    }
+    if (placed == Placed::kPlaced) {
+      if (renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0) {
+        temporary_.clear();
+      } else {
+        placed = Placed::kFailed;
+      }
+    }
     gPlacing = 0;
     gFinalName = nullptr;
-    if (placed) temporary_.clear();
   }
   const int error = errno;
   discard();

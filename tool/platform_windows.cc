@@ -340,12 +340,8 @@ OutputFile::Created OutputFile::create(const OutputDirectory& directory,
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (keepExisting) return Created::kExists;
     if (isContainer(path, container)) return Created::kIsContainer;
-    if (isRealDirectory(attributes)) {
-      // The reason a failure is reported with.
-      SetLastError(ERROR_SUCCESS);
-      errno = EISDIR;
-      return Created::kFailed;
-    }
+    // A directory at the name fails the file when it is put there, as on
+    // POSIX systems, where the name is looked at only then.
   }
   directoryPath_ = directory.path_;
   name_ = name;
@@ -415,7 +411,7 @@ bool OutputFile::setModificationTime(std::time_t moment) {
                      &time) != 0;
 }
 
-bool OutputFile::close() {
+OutputFile::Placed OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   bool placed = _close(descriptor) == 0;
@@ -432,6 +428,10 @@ bool OutputFile::close() {
       if (!placed && attributes != INVALID_FILE_ATTRIBUTES && !isRealDirectory(attributes) &&
           removeNonDirectory(to, attributes)) {
         placed = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+      } else if (!placed && attributes != INVALID_FILE_ATTRIBUTES && isRealDirectory(attributes)) {
+        // A directory at the name: the reason a failure is reported with.
+        SetLastError(ERROR_SUCCESS);
+        errno = EISDIR;
       }
     }
     if (placed) temporary_.clear();
@@ -439,7 +439,8 @@ bool OutputFile::close() {
   const DWORD error = GetLastError();
   discard();
   SetLastError(error);
-  return placed;
+  // The container was found at create(): only a failure is left to say.
+  return placed ? Placed::kPlaced : Placed::kFailed;
 }
 
 }  // namespace d88unpack
