@@ -1,18 +1,28 @@
 #include "fs/sector_image.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace d88fs {
 
 void SectorImage::load(d88::D88Reader& reader, const Geometry& geometry) {
   const size_t size = static_cast<size_t>(geometry.sectorSize);
   const int32_t sizeCode = geometry.sizeCode();
-  bytes.assign(static_cast<size_t>(geometry.sectorCount) * size, 0);
+  // Fresh bytes are zero already; bytes an earlier load wrote get zeros
+  // where this load's reads deliver nothing.
+  const bool zero = bytes.claim(static_cast<size_t>(geometry.sectorCount) * size);
   loaded.assign(static_cast<size_t>(geometry.sectorCount), false);
   for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
     const SectorPlace place = geometry.placeOf(sector);
-    const int32_t got =
-        reader.readSector(place.track, place.track / 2, place.track % 2, place.record, sizeCode,
-                          bytes.data() + static_cast<size_t>(sector) * size, geometry.sectorSize);
+    uint8_t* const destination = bytes.data() + static_cast<size_t>(sector) * size;
+    const int32_t got = reader.readSector(place.track, place.track / 2, place.track % 2,
+                                          place.record, sizeCode, destination,
+                                          geometry.sectorSize);
     loaded[static_cast<size_t>(sector)] = got == geometry.sectorSize;
+    if (!zero && got < geometry.sectorSize) {
+      const size_t kept = static_cast<size_t>(std::max(got, 0));
+      std::memset(destination + kept, 0, size - kept);
+    }
   }
 }
 

@@ -8,19 +8,21 @@
 
 #include "d88/d88_reader.h"
 #include "fs/volume.h"
+#include "fs/zeroed_bytes.h"
 
 namespace d88fs {
 
 struct SectorImage {
   // Logical sector s at byte s x sectorSize.
-  std::vector<uint8_t> bytes;
+  ZeroedBytes bytes;
   // Per logical sector: whether the image delivered it whole.
   std::vector<bool> loaded;
 
   // Reads every sector of `geometry` (sectorCount of them, each a record of
   // its size code at the place its sector map gives) from the image selected
   // in `reader`. A sector the image lacks stays zero; one it holds short
-  // keeps the bytes it has, the rest zero; neither counts as loaded.
+  // keeps the bytes it has, the rest zero; neither counts as loaded. Pages
+  // of the image that no load has written are not claimed.
   void load(d88::D88Reader& reader, const Geometry& geometry);
 
   // Appends to *sectors the sectors that `piece`, bytes of this image read

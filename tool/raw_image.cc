@@ -10,7 +10,7 @@ namespace d88unpack {
 void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image) {
   d88fs::SectorImage sectors;
   sectors.load(reader, geometry);
-  image->bytes = std::move(sectors.bytes);
+  image->bytes.assign(sectors.bytes.data(), sectors.bytes.data() + sectors.bytes.size());
   image->missing.clear();
   for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
     if (!sectors.sectorLoaded(sector)) image->missing.push_back(geometry.placeOf(sector));
