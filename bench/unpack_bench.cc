@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
     const Measure& oneTool = measured[1];
     if (haveMtools) {
       row("d88unpack", oneTool.seconds * 1000, "ms", measured[2].seconds * 1000, "mcopy -n -m",
-          0.8, true);
+          0.7, true);
     } else {
       std::printf("  d88unpack %.2f ms; mcopy not found (install mtools to compare)\n",
                   oneTool.seconds * 1000);
