@@ -384,6 +384,23 @@ TEST_F(EndToEndTest, TheContainerIsNeverWrittenOver) {
   }
 }
 
+// --raw names its images 01.img, 02.img, ...: a container of that name in
+// the output directory is left as it is, the other images are written.
+TEST_F(EndToEndTest, RawImagesNeverWriteOverTheContainer) {
+  FatVolume first;
+  first.addFile("ONE", "TXT", text("one"));
+  FatVolume second;
+  second.addFile("TWO", "TXT", text("two"));
+  const Bytes container = d88test::buildContainer({first.image(), second.image()});
+  d88test::writeFile((work_ / "01.img").string(), container);
+  const d88test::ToolRun run = runTool({"d88unpack", "--raw", "01.img"}, work_.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, std::string("01.img") + kUnsafeNameBytes);
+  EXPECT_EQ(run.out, "02.img 409600\n");
+  EXPECT_EQ(d88test::readFile((work_ / "01.img").string()), container);
+  EXPECT_EQ(workEntries(), (std::vector<std::string>{"01.img", "02.img"}));
+}
+
 TEST_F(EndToEndTest, ClosedStandardDescriptorsNeverReceiveAFile) {
   D88TEST_SKIP_UNLESS_POSIX();
 #if D88TEST_POSIX
