@@ -93,7 +93,7 @@ bool D88Reader::openStream(std::FILE* stream) {
   imageCount_ = count;
   // The window seeks for every read of its own, so the position may move.
   fileSize_ = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
-  window_->reset(stream_);
+  window_->reset(stream_, allowInPlace_ ? fileSize_ : -1);
   index_->reset(window_.get());
   return true;
 }
@@ -152,26 +152,47 @@ int64_t D88Reader::imageEnd() const {
   return static_cast<int64_t>(imageOffset_) + imageSize_;
 }
 
-int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
-                              int32_t n, uint8_t* destination,
-                              int32_t length) {
+bool D88Reader::findData(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
+                         int32_t length, int64_t* position, int32_t* size) {
   int64_t start;
-  if (!trackPosition(track, &start)) return 0;
+  if (!trackPosition(track, &start)) return false;
   // Each ID byte is compared as a value 0 to 255 with the whole argument, so
   // an argument outside that range matches no record.
   for (const int32_t field : {c, h, r, n}) {
-    if (field < 0 || field > 255) return 0;
+    if (field < 0 || field > 255) return false;
   }
   const uint32_t id = static_cast<uint32_t>(c) |
                       static_cast<uint32_t>(h) << 8 |
                       static_cast<uint32_t>(r) << 16 |
                       static_cast<uint32_t>(n) << 24;
   RecordIndex::Sector sector;
-  if (!index_->findSector(start, id, imageEnd(), &sector)) return 0;
-  const int32_t wanted = std::min<int32_t>(sector.dataSize, std::max(length, 0));
-  if (wanted == 0) return 0;
+  if (!index_->findSector(start, id, imageEnd(), &sector)) return false;
+  *position = sector.dataPosition;
+  *size = std::min<int32_t>(sector.dataSize, std::max(length, 0));
+  return true;
+}
+
+bool D88Reader::containerInPlace() const { return window_->inPlace(); }
+
+int32_t D88Reader::readSector(int32_t track, int32_t c, int32_t h, int32_t r,
+                              int32_t n, uint8_t* destination,
+                              int32_t length) {
+  int64_t position;
+  int32_t wanted;
+  if (!findData(track, c, h, r, n, length, &position, &wanted) || wanted == 0) return 0;
   return static_cast<int32_t>(
-      window_->read(sector.dataPosition, destination, static_cast<size_t>(wanted)));
+      window_->read(position, destination, static_cast<size_t>(wanted)));
+}
+
+const uint8_t* D88Reader::sectorInPlace(int32_t track, int32_t c, int32_t h, int32_t r,
+                                        int32_t n, int32_t length) {
+  int64_t position;
+  int32_t wanted;
+  if (length <= 0 || !findData(track, c, h, r, n, length, &position, &wanted) ||
+      wanted < length) {
+    return nullptr;
+  }
+  return window_->view(position, static_cast<size_t>(length));
 }
 
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,

@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "open_file.h"
 #include "stream_io.h"
 
 namespace d88 {
 
-void FileWindow::reset(std::FILE* stream) {
+FileWindow::~FileWindow() { unmapFile(mapped_, mappedSize_); }
+
+void FileWindow::reset(std::FILE* stream, int64_t size) {
+  unmapFile(mapped_, mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = 0;
+  if (stream != nullptr && size > 0 && size <= kMostMapped) {
+    mapped_ = mapFile(stream, static_cast<size_t>(size));
+    if (mapped_ != nullptr) mappedSize_ = static_cast<size_t>(size);
+  }
   stream_ = stream;
   streamAt_ = -1;
   for (Piece& piece : pieces_) piece.number = -1;
@@ -55,8 +65,22 @@ const FileWindow::Piece& FileWindow::piece(int64_t number) {
   return fresh;
 }
 
+const uint8_t* FileWindow::view(int64_t position, size_t size) const {
+  if (mapped_ == nullptr || position < 0 || static_cast<uint64_t>(position) > mappedSize_ ||
+      size > mappedSize_ - static_cast<size_t>(position)) {
+    return nullptr;
+  }
+  return mapped_ + position;
+}
+
 size_t FileWindow::read(int64_t position, uint8_t* destination, size_t size) {
   if (stream_ == nullptr || position < 0) return 0;
+  if (mapped_ != nullptr) {
+    if (static_cast<uint64_t>(position) >= mappedSize_) return 0;
+    const size_t held = std::min(size, mappedSize_ - static_cast<size_t>(position));
+    std::memcpy(destination, mapped_ + position, held);
+    return held;
+  }
   size_t done = 0;
   while (done < size) {
     const int64_t at = position + static_cast<int64_t>(done);

@@ -1,9 +1,12 @@
 // Opening a container by its path: bytes as they are on POSIX systems, UTF-8
 // on Windows (handed to the system's wide-character call, so that a name of
-// any characters opens on a Windows of any code page).
+// any characters opens on a Windows of any code page). And seeing a small
+// container's bytes where the system keeps them (POSIX), instead of copies.
 #ifndef D88_OPEN_FILE_H_
 #define D88_OPEN_FILE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace d88 {
@@ -11,6 +14,16 @@ namespace d88 {
 // The file at `path`, open for binary reading, or null when it cannot be
 // opened. The caller owns the stream.
 std::FILE* openFileForReading(const char* path);
+
+// The first `size` bytes of the regular file open as `stream`, read-only, as
+// the system holds them (a mapping), or null where it gives none (Windows,
+// a file that is no regular file, no memory). The bytes are the file's as it
+// is when they are looked at. unmapFile() gives them back; the stream may be
+// closed in between. A page of the mapping that the file no longer covers
+// (it was cut short meanwhile) can be made readable as zeros by
+// coverUnreadablePage() (d88_reader.h).
+const uint8_t* mapFile(std::FILE* stream, size_t size);
+void unmapFile(const uint8_t* bytes, size_t size);
 
 }  // namespace d88
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "d88/d88_reader.h"
 #include "open_file.h"
 
 namespace d88 {
@@ -13,5 +14,12 @@ std::FILE* openFileForReading(const char* path) {
   MultiByteToWideChar(CP_UTF8, 0, path, -1, &wide[0], size);
   return _wfopen(wide.c_str(), L"rb");
 }
+
+// The container is read through the window's pieces on Windows.
+const uint8_t* mapFile(std::FILE*, size_t) { return nullptr; }
+
+void unmapFile(const uint8_t*, size_t) {}
+
+bool coverUnreadablePage(const void*) { return false; }
 
 }  // namespace d88

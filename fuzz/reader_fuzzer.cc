@@ -28,6 +28,8 @@ void expectSame(int32_t got, int32_t want, const std::vector<uint8_t>& gotBytes,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = d88fuzz::writeInput(data, size);
   d88::D88Reader reader;
+  // Through copies or seen in place (half the inputs each): the same bytes.
+  reader.allowInPlace(size % 2 == 0);
   if (!reader.open(path.c_str())) d88fuzz::fail("open failed on a plain file");
   d88test::ReferenceReader reference(d88test::Bytes(data, data + size));
   if (reader.imageCount() != reference.imageCount()) d88fuzz::fail("image count");
@@ -49,11 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int32_t length = (p[6] | p[7] << 8) % 9000;
       std::vector<uint8_t> got(static_cast<size_t>(length), 0xCC), want = got;
       switch (p[0] % 4) {
-        case 0:
-          expectSame(reader.readSector(track, c, h, r, n, got.data(), length),
-                     reference.readSector(track, c, h, r, n, want.data(), length),
+        case 0: {
+          const int32_t read = reader.readSector(track, c, h, r, n, got.data(), length);
+          expectSame(read, reference.readSector(track, c, h, r, n, want.data(), length),
                      got, want, "readSector");
+          // In place, a sector is there only whole, and holds what is read.
+          const uint8_t* const inPlace = reader.sectorInPlace(track, c, h, r, n, length);
+          if (inPlace != nullptr &&
+              (read != length || !std::equal(got.begin(), got.end(), inPlace))) {
+            d88fuzz::fail("sectorInPlace");
+          }
           break;
+        }
         case 1:
           expectSame(reader.readSectors(track, c, h, r, n, got.data(), length),
                      reference.readSectors(track, c, h, r, n, want.data(), length),

@@ -205,6 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   d88unpack::FileIdentity identity;
   d88::D88Reader reader;
+  // Seen in place as the program sees it, or through copies: half the
+  // inputs each.
+  reader.allowInPlace(size % 2 == 0);
   if (!reader.openStream(d88unpack::openContainer(kInputName, &identity))) {
     d88fuzz::fail("open failed on a plain file");
   }

@@ -54,6 +54,9 @@ constexpr char kHelp[] =
 int runOne(const Options& options) {
   FileIdentity container;
   d88::D88Reader reader;
+  // prepareProcess() routes SIGBUS to the reader's cover for such a
+  // container.
+  reader.allowInPlace(true);
   std::FILE* const stream = openContainer(options.container.c_str(), &container);
   std::string reason = stream == nullptr ? failureReason() : "";
   const bool seekable = stream == nullptr || isSeekable(stream);
@@ -71,7 +74,10 @@ int runOne(const Options& options) {
                  reason.c_str());
     return 1;
   }
-  const VolumeBuffersPtr volume = newVolumeBuffers(fillsVolumeBuffers(reader.fileSize()));
+  // A container seen in place fills no disk area: its sectors stay where
+  // they are.
+  const VolumeBuffersPtr volume =
+      newVolumeBuffers(!reader.containerInPlace() && fillsVolumeBuffers(reader.fileSize()));
   if (volume == nullptr) {
     std::fputs(kOutOfMemory, stderr);
     return 1;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tool/platform.h"
+
+#include "d88/d88_reader.h"
 #include "tool/cp932_table.h"
 
 namespace d88unpack {
@@ -232,6 +234,15 @@ void removePending(int signal) {
   raise(signal);
 }
 
+// A container seen in place that is cut short while the run reads it
+// leaves pages that fault: they read as zeros from then on, as bytes past
+// the end of a container do. Any other SIGBUS ends the run as usual, its
+// temporary file removed.
+void coverOrEnd(int signal, siginfo_t* info, void*) {
+  if (info != nullptr && d88::coverUnreadablePage(info->si_addr)) return;
+  removePending(signal);
+}
+
 void installSignalCleanup() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};
@@ -239,6 +250,11 @@ void installSignalCleanup() {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
+  struct sigaction action {};
+  action.sa_sigaction = coverOrEnd;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
 }
 
 }  // namespace

@@ -52,15 +52,31 @@ using RootDirectory = std::array<uint8_t, kRootDirectorySize>;
 // byte (c - 2) * kSectorSize. Track 0 is never loaded and stays zero.
 using DiskArea = std::array<uint8_t, kDiskAreaSize>;
 
+constexpr int32_t kDiskSectors = kDiskAreaSize / kSectorSize;
+
 // What one image's volume is loaded into. A run keeps one instance for all its
 // images, zero at its start, and never clears it: each load overwrites only
 // what its reads deliver, so a sector missing from an image keeps the
 // previous image's bytes. Its zero value is all zero bytes.
+//
+// A sector of the disk area is either its place in diskArea or, where the
+// load found it whole in a container seen in place, those bytes of the
+// container (inPlace, null for none): no copy is made of them. Such a
+// pointer stays valid while the container the load read stays open.
 struct VolumeBuffers {
   std::array<uint8_t, kFatSectorSize> fatSector{};
   FatTable fatTable{};
   RootDirectory rootDirectory{};
   DiskArea diskArea{};
+  std::array<const uint8_t*, kDiskSectors> inPlace{};
+
+  // The kSectorSize bytes of disk-area sector `sector` (0 to kDiskSectors - 1).
+  const uint8_t* sector(int32_t sector) const {
+    const uint8_t* const bytes = inPlace[static_cast<size_t>(sector)];
+    return bytes != nullptr ? bytes : diskArea.data() + sector * kSectorSize;
+  }
+  // Sector `sector` as bytes of diskArea again, holding what it held.
+  uint8_t* ownSector(int32_t sector);
 };
 
 // Sets every buffer to zero again.

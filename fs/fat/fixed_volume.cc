@@ -9,6 +9,21 @@ namespace {
 
 constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 
+// Appends `size` bytes (at most kSectorSize) of disk-area sector `sector`,
+// lengthening the last piece where they follow it in memory and on the disk.
+void appendSector(const VolumeBuffers& buffers, int32_t sector, size_t size, FileBytes* bytes) {
+  const uint8_t* const at = buffers.sector(sector);
+  if (!bytes->pieces.empty()) {
+    BytePiece& last = bytes->pieces.back();
+    if (last.bytes + last.size == at && last.size % kSectorSize == 0 &&
+        last.firstSector + static_cast<int32_t>(last.size / kSectorSize) == sector) {
+      last.size += size;
+      return;
+    }
+  }
+  bytes->pieces.push_back({at, size, sector});
+}
+
 }  // namespace
 
 bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
@@ -19,9 +34,14 @@ bool FixedVolume::entries(const Entry* directory, std::vector<Entry>* entries) c
 void FixedVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   bytes->pieces.clear();
   bytes->broken = false;
+  // `size` bytes from cluster `cluster` on, into the clusters that follow
+  // it on the disk.
   const auto append = [&](int32_t cluster, int32_t size) {
-    bytes->append(buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize,
-                  static_cast<size_t>(size));
+    for (int32_t sector = cluster - kFirstCluster; size > 0; ++sector) {
+      const int32_t piece = std::min(size, kSectorSize);
+      appendSector(buffers_, sector, static_cast<size_t>(piece), bytes);
+      size -= piece;
+    }
   };
 
   // A chain longer than the size needs is not followed to its end.
@@ -60,16 +80,15 @@ void FixedVolume::directoryBytes(const Entry& directory, FileBytes* bytes) const
       return;
     }
     used[cluster] = true;
-    bytes->append(buffers_.diskArea.data() + (cluster - kFirstCluster) * kSectorSize,
-                  kSectorSize);
+    appendSector(buffers_, cluster - kFirstCluster, kSectorSize, bytes);
   }
 }
 
 void FixedVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
-  if (piece.size == 0) return;
-  const int32_t first = static_cast<int32_t>(piece.bytes - buffers_.diskArea.data());
-  const int32_t last = first + static_cast<int32_t>(piece.size) - 1;
-  for (int32_t number = first / kSectorSize; number <= last / kSectorSize; ++number) {
+  if (piece.size == 0 || piece.firstSector < 0) return;
+  const int32_t last =
+      piece.firstSector + static_cast<int32_t>((piece.size - 1) / kSectorSize);
+  for (int32_t number = piece.firstSector; number <= last; ++number) {
     VolumeSector sector;
     sector.place.track = number / kRecordsPerTrack;
     sector.place.record = number % kRecordsPerTrack + kFirstRecord;

@@ -1,5 +1,7 @@
 #include "fs/fat/volume_loader.h"
 
+#include <cstring>
+
 namespace d88fs {
 
 void clearVolumeBuffers(VolumeBuffers& volume) {
@@ -7,7 +9,53 @@ void clearVolumeBuffers(VolumeBuffers& volume) {
   volume.fatTable.fill(0);
   volume.rootDirectory.fill(0);
   volume.diskArea.fill(0);
+  volume.inPlace.fill(nullptr);
 }
+
+uint8_t* VolumeBuffers::ownSector(int32_t sector) {
+  uint8_t* const own = diskArea.data() + sector * kSectorSize;
+  const uint8_t*& bytes = inPlace[static_cast<size_t>(sector)];
+  if (bytes != nullptr) std::memcpy(own, bytes, kSectorSize);
+  bytes = nullptr;
+  return own;
+}
+
+namespace {
+
+// Loads track `track` (1 to kTracks - 1) as readSectors() would read it into
+// the disk area, and returns the bytes of the whole sectors it delivered
+// before the first missing or short one (whose own bytes are stored). Where
+// the container is seen in place a whole sector is taken where it lies;
+// every other one is read into its place in diskArea, which first gets what
+// the sector held (a sector an image holds short keeps the rest of what the
+// images before it gave).
+int32_t loadTrack(d88::D88Reader& reader, int32_t track, VolumeBuffers& volume) {
+  const int32_t c = track / 2;
+  const int32_t h = track % 2;
+  const int32_t first = track * (kLastRecord - kFirstRecord + 1);
+  if (!reader.containerInPlace()) {
+    for (int32_t r = kFirstRecord; r <= kLastRecord; ++r) {
+      volume.ownSector(first + r - kFirstRecord);
+    }
+    return reader.readSectors(track, c, h, kFirstRecord, kSizeCode,
+                              volume.diskArea.data() + track * kTrackSize, kTrackSize);
+  }
+  int32_t done = 0;
+  for (int32_t r = kFirstRecord; r <= kLastRecord; ++r) {
+    const int32_t sector = first + r - kFirstRecord;
+    const uint8_t* const bytes = reader.sectorInPlace(track, c, h, r, kSizeCode, kSectorSize);
+    if (bytes != nullptr) {
+      volume.inPlace[static_cast<size_t>(sector)] = bytes;
+    } else if (reader.readSector(track, c, h, r, kSizeCode, volume.ownSector(sector),
+                                 kSectorSize) < kSectorSize) {
+      break;
+    }
+    done += kSectorSize;
+  }
+  return done;
+}
+
+}  // namespace
 
 void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
                FatTable& fatTable) {
@@ -31,9 +79,7 @@ LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume) {
       kSystemTrack, kSystemTrack / 2, kSystemTrack % 2, kRootDirectoryRecord, kSizeCode,
       volume.rootDirectory.data(), kRootDirectorySize);
   for (int32_t track = 1; track < kTracks; ++track) {
-    loaded.trackBytes[track] =
-        reader.readSectors(track, track / 2, track % 2, kFirstRecord, kSizeCode,
-                           volume.diskArea.data() + track * kTrackSize, kTrackSize);
+    loaded.trackBytes[track] = loadTrack(reader, track, volume);
   }
   unpackFat(volume.fatSector, volume.fatTable);
   return loaded;

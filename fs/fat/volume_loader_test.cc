@@ -4,6 +4,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/system_differences.h"
 #include "testing/temp_dir.h"
 #include "fs/fat/volume_loader.h"
 
@@ -40,19 +41,20 @@ TEST(UnpackFatTest, TwelveBitEntriesFromThreeByteGroups) {
   EXPECT_EQ(table[6], 0);  // every entry is recomputed
 }
 
-class LoadVolumeTest : public ::testing::Test {
+// Each case runs with the container read through copies and seen in place.
+class LoadVolumeTest : public ::testing::TestWithParam<bool> {
  protected:
   // Opens a container of `images` and loads image `index` into volume_.
   void load(const d88test::Bytes& container, int32_t index) {
     d88test::writeFile(path_, container);
+    reader_.allowInPlace(GetParam());
     ASSERT_TRUE(reader_.open(path_.c_str()));
+    ASSERT_EQ(reader_.containerInPlace(), GetParam() && !d88test::kWindows);
     ASSERT_TRUE(reader_.selectImage(index));
     reader_.setSectorRange(kFirstRecord, kLastRecord);
     loadVolume(reader_, *volume_);
   }
-  const uint8_t* cluster(int c) const {
-    return volume_->diskArea.data() + (c - 2) * kSectorSize;
-  }
+  const uint8_t* cluster(int c) const { return volume_->sector(c - 2); }
 
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
@@ -60,7 +62,7 @@ class LoadVolumeTest : public ::testing::Test {
   const std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
 };
 
-TEST_F(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {
+TEST_P(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {
   FatVolume fat;
   fat.storeFile({12, 40}, Bytes(1500, 0x5A));
   fat.setEntry(0, d88test::directoryEntry("A", "B", 0x20, 12, 1500));
@@ -80,18 +82,21 @@ TEST_F(LoadVolumeTest, LoadsFatDirectoryAndTracksOneToSeventyNine) {
   EXPECT_EQ(cluster(9)[0], 'A');
 }
 
-TEST_F(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
+TEST_P(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
   FatVolume first;
   first.storeFile({12}, Bytes(1024, 0x11));
   for (int c = 200; c < 400; ++c) first.setFat(c, 0x123);
   first.setEntry(0, d88test::directoryEntry("FIRST", "", 0x20, 12, 1));
   first.writeDisk(2 + 5 * 5, Bytes(5 * 1024, 0xA1));  // track 5
+  first.writeDisk(2 + 6 * 5, Bytes(5 * 1024, 0xC3));  // track 6
 
   FatVolume second;
   second.storeFile({12}, Bytes(1024, 0x22));
   second.setEntry(0, d88test::directoryEntry("SECOND", "", 0x20, 12, 1));
   second.writeDisk(2 + 5 * 5, Bytes(5 * 1024, 0xB2));
+  second.writeDisk(2 + 6 * 5, Bytes(5 * 1024, 0xD4));
   d88test::Image secondImage = second.image();
+  secondImage.tracks[6][1].data.resize(100);  // record 2 of 100 bytes
   secondImage.tracks[1][1].data.resize(100);  // FAT sector of 100 bytes
   secondImage.tracks[5].erase(secondImage.tracks[5].begin() + 2);  // record 3
   secondImage.tracks[1][2].r = 9;  // the directory's first sector goes missing
@@ -115,7 +120,20 @@ TEST_F(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
   EXPECT_EQ(cluster(29)[0], 0xA1);
   EXPECT_EQ(cluster(31)[1023], 0xA1);
   EXPECT_EQ(cluster(12)[0], 0x22);
+  // Track 6: record 1 is new, record 2 new for its 100 bytes and the first
+  // image's after them, and the track's load stops there.
+  EXPECT_EQ(cluster(32)[1023], 0xD4);
+  EXPECT_EQ(cluster(33)[99], 0xD4);
+  EXPECT_EQ(cluster(33)[100], 0xC3);
+  EXPECT_EQ(cluster(34)[0], 0xC3);
+  EXPECT_EQ(cluster(36)[1023], 0xC3);
+  const LoadedSectors loaded = loadVolume(reader_, *volume_);
+  EXPECT_EQ(loaded.trackBytes[5], 2 * 1024);
+  EXPECT_EQ(loaded.trackBytes[6], 1024);
+  EXPECT_EQ(loaded.trackBytes[7], 5 * 1024);
 }
+
+INSTANTIATE_TEST_SUITE_P(CopiedAndInPlace, LoadVolumeTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace d88fs

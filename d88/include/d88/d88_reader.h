@@ -93,6 +93,15 @@ class D88Reader {
   // The size of the open container's file in bytes, as found when it was
   // opened; 0 with none, -1 where it cannot be told.
   int64_t fileSize() const { return fileSize_; }
+  // Whether the open container is seen in place (sectorInPlace() can give
+  // its sectors): a small one, where the system allows, opened after
+  // allowInPlace(true).
+  bool containerInPlace() const;
+  // From the next open on, lets the reader see a small container in place
+  // (false, the default: always through copies). A caller that allows it
+  // must route SIGBUS to coverUnreadablePage(): a container cut short while
+  // it is open raises it where a copy would come back short.
+  void allowInPlace(bool allow) { allowInPlace_ = allow; }
 
   // How many bytes the current image lacks: how far its image-size field,
   // or a track-table entry that refers to track data, reaches past the end
@@ -157,6 +166,14 @@ class D88Reader {
   int32_t readSector(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
                      uint8_t* destination, int32_t length);
 
+  // The `length` bytes that readSector() would store, in place: a pointer
+  // into the container, valid while it stays open, when the sector is found,
+  // its record holds at least `length` bytes and the file holds them, and
+  // the container is seen in place (a small one, where the system allows);
+  // null otherwise, and then readSector() gives what there is.
+  const uint8_t* sectorInPlace(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
+                               int32_t length);
+
   // Reads `length` bytes from consecutive sectors starting at (c, h, r, n) of
   // track slot `track`, one readSector() per sector of 128 << n bytes (the
   // last one asked only for the remainder). After the last record of the
@@ -191,6 +208,10 @@ class D88Reader {
  private:
   // Drops the current image: no track table, size, media type or name.
   void clearImage();
+  // Finds the record readSector() reads: stores its data's file position
+  // and min(its data size, length) in *size; false when there is none.
+  bool findData(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n, int32_t length,
+                int64_t* position, int32_t* size);
   // Stores the file position of the first record of track slot `track`;
   // false when the slot refers to no track data of the current image.
   bool trackPosition(int32_t track, int64_t* position) const;
@@ -201,6 +222,7 @@ class D88Reader {
   std::FILE* stream_;
   int32_t selectedIndex_;
   int32_t imageCount_;
+  bool allowInPlace_ = false;
   int64_t fileSize_;
   int32_t firstRecord_;
   int32_t lastRecord_;
@@ -216,6 +238,16 @@ class D88Reader {
   // The sector records walked so far in this container.
   std::unique_ptr<RecordIndex> index_;
 };
+
+// Where the system lets the reader see a small container's bytes in place
+// (a mapping, on POSIX systems) rather than copy them, a file cut short
+// while it is open leaves pages that cannot be read: touching one raises
+// SIGBUS. A program's SIGBUS handler calls this with the faulting address:
+// true when the address lay in such a mapping, which now reads as zeros
+// there, so that the handler can return and the read is made again; false
+// otherwise (the signal is someone else's). Safe to call from a signal
+// handler.
+bool coverUnreadablePage(const void* address);
 
 }  // namespace d88
 
