@@ -1,5 +1,6 @@
 // The reader's window on the container file: every read must give exactly the
-// file's bytes, whichever pieces are held, and stop where the file ends.
+// file's bytes, whichever pieces are held, and stop where the file ends;
+// read through copies and seen in place alike.
 #include "file_window.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "testing/d88_builder.h"
+#include "testing/system_differences.h"
 #include "testing/temp_dir.h"
 
 namespace d88 {
@@ -17,7 +19,7 @@ using d88test::Bytes;
 
 constexpr size_t kPiece = FileWindow::kPieceSize;
 
-class FileWindowTest : public ::testing::Test {
+class FileWindowTest : public ::testing::TestWithParam<bool> {
  protected:
   // A file of `size` patterned bytes, open for reading through the window.
   void openFile(size_t size) {
@@ -27,7 +29,8 @@ class FileWindowTest : public ::testing::Test {
     d88test::writeFile(path, file_);
     stream_ = std::fopen(path.c_str(), "rb");
     ASSERT_NE(stream_, nullptr);
-    window_.reset(stream_);
+    window_.reset(stream_, GetParam() ? static_cast<int64_t>(size) : -1);
+    ASSERT_EQ(window_.inPlace(), GetParam() && !d88test::kWindows);
   }
 
   void TearDown() override {
@@ -55,7 +58,7 @@ class FileWindowTest : public ::testing::Test {
   FileWindow window_;
 };
 
-TEST_F(FileWindowTest, ReadsGiveTheFilesBytesUpToItsEnd) {
+TEST_P(FileWindowTest, ReadsGiveTheFilesBytesUpToItsEnd) {
   openFile(6 * kPiece + 123);
   const struct {
     int64_t position;
@@ -72,7 +75,7 @@ TEST_F(FileWindowTest, ReadsGiveTheFilesBytesUpToItsEnd) {
   for (const auto& c : cases) expectRead(c.position, c.size);
 }
 
-TEST_F(FileWindowTest, JumpingAroundAgreesWithTheFile) {
+TEST_P(FileWindowTest, JumpingAroundAgreesWithTheFile) {
   // Back and forth over more pieces than are held, as walks over tracks that
   // point anywhere in the file do.
   openFile(11 * kPiece + 77);
@@ -82,13 +85,39 @@ TEST_F(FileWindowTest, JumpingAroundAgreesWithTheFile) {
   for (int i = 0; i < 2000; ++i) expectRead(position(random), size(random));
 }
 
-TEST_F(FileWindowTest, NothingWithoutAStreamOrBeforeTheStart) {
+TEST_P(FileWindowTest, NothingWithoutAStreamOrBeforeTheStart) {
   openFile(100);
   uint8_t byte = 0;
   EXPECT_EQ(window_.read(-1, &byte, 1), 0u);
   window_.reset(nullptr);
   EXPECT_EQ(window_.read(0, &byte, 1), 0u);
 }
+
+TEST_P(FileWindowTest, InPlaceOnlyWhatTheFileHolds) {
+  openFile(3 * kPiece + 10);
+  const int64_t end = static_cast<int64_t>(file_.size());
+  const struct {
+    int64_t position;
+    size_t size;
+    bool held;
+  } cases[] = {
+      {0, 16, true}, {end - 10, 10, true}, {end - 10, 11, false},
+      {end, 0, true}, {end, 1, false}, {-1, 1, false},
+  };
+  for (const auto& c : cases) {
+    const uint8_t* const bytes = window_.view(c.position, c.size);
+    if (!window_.inPlace() || !c.held) {
+      EXPECT_EQ(bytes, nullptr) << c.position << ", " << c.size;
+      continue;
+    }
+    ASSERT_NE(bytes, nullptr) << c.position << ", " << c.size;
+    for (size_t i = 0; i < c.size; ++i) {
+      ASSERT_EQ(bytes[i], file_[static_cast<size_t>(c.position) + i]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiedAndInPlace, FileWindowTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace d88

@@ -37,7 +37,8 @@ struct LoadedSectors {
 
 // Loads the volume of the image currently selected in `reader` into `volume`:
 // the FAT sector, the three root-directory sectors and tracks 1 to 79, then
-// unpacks the FAT. The reader's sector range must be kFirstRecord to
+// unpacks the FAT. Where the reader sees the container in place, a whole
+// sector of the tracks is taken where it lies (VolumeBuffers::inPlace). The reader's sector range must be kFirstRecord to
 // kLastRecord. A read that stops early leaves the rest of its buffer as it
 // was; what was loaded is returned, and nothing is reported. The FAT table
 // is always recomputed.
