@@ -13,13 +13,13 @@ namespace basic {
 
 namespace {
 
-constexpr uint8_t kQuote = 0x22;
-constexpr uint8_t kColon = 0x3A;
-constexpr uint8_t kData = 0x84;
-constexpr uint8_t kRem = 0x8F;
+using n88::kColon;
+using n88::kData;
+using n88::kPrefix;
+using n88::kQuote;
+using n88::kRem;
 constexpr uint8_t kElse = 0x9F;
 constexpr uint8_t kApostrophe = 0xE9;
-constexpr uint8_t kPrefix = 0xFF;
 constexpr size_t kLineHeader = 4;
 
 // A float as listed: integral values carry their type's mark, which the

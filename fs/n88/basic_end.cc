@@ -7,11 +7,6 @@ namespace n88 {
 
 namespace {
 
-constexpr uint8_t kQuote = 0x22;
-constexpr uint8_t kColon = 0x3A;
-constexpr uint8_t kData = 0x84;
-constexpr uint8_t kRem = 0x8F;
-constexpr uint8_t kPrefix = 0xFF;
 // The line's link and number come before its tokens.
 constexpr size_t kLineHeader = 4;
 

@@ -18,6 +18,15 @@
 namespace d88fs {
 namespace n88 {
 
+// The codes of a tokenized line that decide where its parts end: a string
+// runs from a quote to the next, DATA up to a colon outside quotes, REM to
+// the line's end; the prefix takes the next byte as its token.
+constexpr uint8_t kQuote = 0x22;
+constexpr uint8_t kColon = 0x3A;
+constexpr uint8_t kData = 0x84;
+constexpr uint8_t kRem = 0x8F;
+constexpr uint8_t kPrefix = 0xFF;
+
 // The bytes that follow the code `code` in a line: a constant's value (0x0B,
 // 0x0C, 0x0D, 0x0E and 0x1C two bytes, 0x0F one, 0x1D four, 0x1F eight) or,
 // after the prefix 0xFF, the token's byte; 0 for every other code.
