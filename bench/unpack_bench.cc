@@ -6,7 +6,7 @@
 // - Many disks: a benign container of 64 full images, against the limit of
 //   reading the container once (cat) and copying the same files in the same
 //   order with cp --remove-destination --preserve=timestamps, one cp per
-//   image, on a disk file system (DIR, by default the current directory) and
+//   image, on a disk file system (DIR, by default /var/tmp) and
 //   in memory (/dev/shm). Medians of N runs.
 // - Read once: the bytes the tool reads from the benign container and its
 //   read and write calls per extracted file, from the process's own I/O
@@ -53,7 +53,9 @@ constexpr int kArchiveContainers = 2048;
 
 struct Options {
   std::string tool = d88test::toolPath();
-  fs::path disk = fs::current_path();
+  // A disk file system, away from wherever the benchmark is started: its
+  // files never land in a working tree.
+  fs::path disk = fs::exists("/var/tmp") ? fs::path("/var/tmp") : fs::temp_directory_path();
   int runs = 9;
   int scale = 1;
 };
