@@ -267,6 +267,16 @@ int32_t D88Reader::readRecordHeaders(int32_t track, RecordHeader* destination,
   return stored;
 }
 
+int32_t D88Reader::readFile(int64_t position, uint8_t* destination, int32_t length) {
+  if (stream_ == nullptr || position < 0 || length <= 0) return 0;
+  return static_cast<int32_t>(window_->read(position, destination, static_cast<size_t>(length)));
+}
+
+const uint8_t* D88Reader::fileInPlace(int64_t position, int32_t length) {
+  if (stream_ == nullptr || position < 0 || length <= 0) return nullptr;
+  return window_->view(position, static_cast<size_t>(length));
+}
+
 int32_t D88Reader::readIds(int32_t track, uint8_t* destination,
                            int32_t length) {
   int64_t start;

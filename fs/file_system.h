@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/volume.h"
 
 namespace d88fs {
@@ -43,24 +43,23 @@ class FileSystem {
   // The name that chooses it ("fat", "fixed"): ASCII, lower case.
   virtual const char* name() const = 0;
 
-  // How much of this file system the image selected in `reader` shows.
-  // Reads through the reader (it may change the reader's sector range) and
-  // keeps nothing.
-  virtual Bid bid(d88::D88Reader& reader) = 0;
+  // How much of this file system the image selected in `source` shows.
+  // Reads through the source and keeps nothing.
+  virtual Bid bid(d88::DiskSource& source) = 0;
 
   // Every image of a run up to the last one it reads is passed here, in
   // order, before it is bid on or loaded: what a file system carries from
   // image to image. Most carry nothing.
-  virtual void pass(d88::D88Reader& reader) { (void)reader; }
+  virtual void pass(d88::DiskSource& source) { (void)source; }
 
   // Drops what earlier images left, so that the next pass() starts from an
   // empty disk.
   virtual void forget() {}
 
-  // Loads the image selected in `reader` (passed last) as a volume, owned
+  // Loads the image selected in `source` (passed last) as a volume, owned
   // by the file system and valid until the next pass(), forget() or
   // load(). Null when the image holds no volume of this file system.
-  virtual const Volume* load(d88::D88Reader& reader) = 0;
+  virtual const Volume* load(d88::DiskSource& source) = 0;
 };
 
 }  // namespace d88fs

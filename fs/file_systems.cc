@@ -1,6 +1,7 @@
 #include "fs/file_systems.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "fs/fat/fat_file_system.h"
 #include "fs/hubasic/hubasic_file_system.h"
@@ -59,11 +60,15 @@ FileSystem* findFileSystem(const FileSystemList& systems, const std::string& nam
   return nullptr;
 }
 
-Detection detect(const FileSystemList& systems, d88::D88Reader& reader) {
+namespace {
+
+// The detection among `systems` in the layout selected in `source`.
+Detection detectInLayout(const FileSystemList& systems, d88::DiskSource& source) {
   Detection detection;
+  detection.layout = source.selectedLayout();
   size_t winner = systems.size();
   for (size_t k = 0; k < systems.size(); ++k) {
-    detection.bids.push_back(systems[k]->bid(reader));
+    detection.bids.push_back(systems[k]->bid(source));
     const Bid& bid = detection.bids.back();
     if (bid.score <= 0) continue;
     const bool decisiveBefore = winner < systems.size() && detection.bids[winner].decisive;
@@ -81,6 +86,28 @@ Detection detect(const FileSystemList& systems, d88::D88Reader& reader) {
   }
   detection.unread = detection.bid.findsNothing && !othersBid;
   return detection;
+}
+
+// Whether detection `a` makes a better reading than `b`.
+bool better(const Detection& a, const Detection& b) {
+  const bool aReads = a.chosen != nullptr && !a.unread;
+  const bool bReads = b.chosen != nullptr && !b.unread;
+  if (aReads != bReads) return aReads;
+  if (a.bid.decisive != b.bid.decisive) return a.bid.decisive;
+  return a.bid.score > b.bid.score;
+}
+
+}  // namespace
+
+Detection detect(const FileSystemList& systems, d88::DiskSource& source) {
+  Detection best = detectInLayout(systems, source);
+  for (int32_t layout = 1; layout < source.layoutCount(); ++layout) {
+    if (!source.selectLayout(layout)) break;
+    Detection detection = detectInLayout(systems, source);
+    if (better(detection, best)) best = std::move(detection);
+  }
+  source.selectLayout(best.layout);
+  return best;
 }
 
 }  // namespace d88fs

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/fat/fixed_geometry.h"
 #include "fs/file_system.h"
 
@@ -35,11 +35,16 @@ struct Detection {
   // No file system reads the image: the winner's bid finds nothing and no
   // other bid is above 0.
   bool unread = false;
+  // The layout of the image the bids were made in (DiskSource::layoutCount).
+  int32_t layout = 0;
 };
 
-// Lets every file system of `systems` bid on the image selected in `reader`
-// and chooses among them.
-Detection detect(const FileSystemList& systems, d88::D88Reader& reader);
+// Lets every file system of `systems` bid on the image selected in `source`,
+// in each of its layouts, and chooses among them: in each layout as above,
+// and among the layouts the one whose winner reads the image, is decisive or
+// bids highest, in that order, the first of equal ones. That layout is left
+// selected, and the detection holds its bids.
+Detection detect(const FileSystemList& systems, d88::DiskSource& source);
 
 }  // namespace d88fs
 

@@ -10,6 +10,7 @@
 
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
+#include "testing/volume_loading.h"
 #include "testing/fat_volume.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
@@ -129,10 +130,10 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
   for (const auto& c : cases) {
     const std::string path = dir.file("disk.d88");
     d88test::writeFile(path, c.container);
-    d88::D88Reader reader;
-    ASSERT_TRUE(reader.open(path.c_str()));
-    ASSERT_TRUE(reader.selectImage(0));
-    const Detection detection = detect(systems, reader);
+    d88test::DiskFile disk;
+    ASSERT_TRUE(disk.reader.open(path.c_str()));
+    ASSERT_TRUE(disk.reader.selectImage(0));
+    const Detection detection = detect(systems, disk.source);
     ASSERT_EQ(detection.bids.size(), systems.size());
     const std::string chosen =
         detection.chosen == nullptr || detection.unread ? "" : detection.chosen->name();
@@ -159,13 +160,13 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   for (const Image& image : {pc98, noMediaByte}) {
     const std::string path = dir.file("disk.d88");
     d88test::writeFile(path, d88test::buildImage(image));
-    d88::D88Reader reader;
-    ASSERT_TRUE(reader.open(path.c_str()));
-    ASSERT_TRUE(reader.selectImage(0));
+    d88test::DiskFile disk;
+    ASSERT_TRUE(disk.reader.open(path.c_str()));
+    ASSERT_TRUE(disk.reader.selectImage(0));
     FileSystem* const fat = findFileSystem(systems, "fat");
     ASSERT_NE(fat, nullptr);
-    scores[k++] = fat->bid(reader).score;
-    const Volume* const volume = fat->load(reader);
+    scores[k++] = fat->bid(disk.source).score;
+    const Volume* const volume = fat->load(disk.source);
     ASSERT_NE(volume, nullptr);
     std::vector<Entry> entries;
     EXPECT_TRUE(volume->entries(nullptr, &entries));

@@ -13,31 +13,31 @@ constexpr int32_t kEntrySize = 32;
 
 // Record `record` of slot `slot` (of the cylinder and head the slot names),
 // 256 bytes; false unless it is delivered whole.
-bool read256(d88::D88Reader& reader, int32_t slot, int32_t record, uint8_t* bytes) {
-  return reader.readSector(slot, slot / 2, slot % 2, record, kTwoDSizeCode, bytes,
+bool read256(d88::DiskSource& source, int32_t slot, int32_t record, uint8_t* bytes) {
+  return source.readSector(slot, record, kTwoDSizeCode, bytes,
                            kTwoDRecordSize) == kTwoDRecordSize;
 }
 
-bool isHuBasic(d88::D88Reader& reader) {
+bool isHuBasic(d88::DiskSource& source) {
   uint8_t fat[kTwoDRecordSize];
-  return read256(reader, 0, 15, fat) && fat[0] == 0x01 && fat[1] == 0x8F;
+  return read256(source, 0, 15, fat) && fat[0] == 0x01 && fat[1] == 0x8F;
 }
 
-bool isN88Basic(d88::D88Reader& reader) {
+bool isN88Basic(d88::DiskSource& source) {
   uint8_t fat[kTwoDRecordSize];
   uint8_t copy[kTwoDRecordSize];
-  return read256(reader, 37, 14, fat) && read256(reader, 37, 15, copy) &&
-         read256(reader, 37, 16, copy) && fat[74] == 0xFE && fat[75] == 0xFE;
+  return read256(source, 37, 14, fat) && read256(source, 37, 15, copy) &&
+         read256(source, 37, 16, copy) && fat[74] == 0xFE && fat[75] == 0xFE;
 }
 
-bool isFBasic(d88::D88Reader& reader) {
+bool isFBasic(d88::DiskSource& source) {
   uint8_t id[kTwoDRecordSize];
-  return read256(reader, 0, 3, id) && std::memcmp(id, "S  ", 3) == 0;
+  return read256(source, 0, 3, id) && std::memcmp(id, "S  ", 3) == 0;
 }
 
-bool isMz(d88::D88Reader& reader) {
+bool isMz(d88::DiskSource& source) {
   uint8_t boot[kTwoDRecordSize];
-  if (!read256(reader, 1, 1, boot)) return false;
+  if (!read256(source, 1, 1, boot)) return false;
   // Every byte of an MZ disk is stored inverted.
   if ((boot[0] ^ 0xFF) != 0x01) return false;
   for (int i = 1; i <= 17; ++i) {
@@ -46,9 +46,9 @@ bool isMz(d88::D88Reader& reader) {
   return false;
 }
 
-bool isX1CpM(d88::D88Reader& reader) {
+bool isX1CpM(d88::DiskSource& source) {
   uint8_t directory[kTwoDRecordSize];
-  if (!read256(reader, 4, 1, directory)) return false;
+  if (!read256(source, 4, 1, directory)) return false;
   bool any = false;
   for (int32_t k = 0; k < kTwoDRecordSize / kEntrySize; ++k) {
     const uint8_t* const entry = directory + k * kEntrySize;
@@ -63,21 +63,21 @@ bool isX1CpM(d88::D88Reader& reader) {
   return any;
 }
 
-bool isBootProgram(d88::D88Reader& reader) {
+bool isBootProgram(d88::DiskSource& source) {
   uint8_t entry[kTwoDRecordSize];
-  return read256(reader, 0, 1, entry) && entry[0] == 0x01 &&
+  return read256(source, 0, 1, entry) && entry[0] == 0x01 &&
          std::memcmp(entry + 0x0E, "Sys", 3) == 0 && (entry[0x12] | entry[0x13]) != 0;
 }
 
 }  // namespace
 
-std::string recognisedSystem(d88::D88Reader& reader) {
-  if (isHuBasic(reader)) return "Hu-BASIC";
-  if (isN88Basic(reader)) return "N88-BASIC";
-  if (isFBasic(reader)) return "F-BASIC";
-  if (isMz(reader)) return "MZ";
-  if (isX1CpM(reader)) return "CP/M";
-  if (isBootProgram(reader)) return "boot program";
+std::string recognisedSystem(d88::DiskSource& source) {
+  if (isHuBasic(source)) return "Hu-BASIC";
+  if (isN88Basic(source)) return "N88-BASIC";
+  if (isFBasic(source)) return "F-BASIC";
+  if (isMz(source)) return "MZ";
+  if (isX1CpM(source)) return "CP/M";
+  if (isBootProgram(source)) return "boot program";
   return "";
 }
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 
 namespace d88fs {
 
-// The system the image selected in `reader` shows, tested in this order on
+// The system the image selected in `source` shows, tested in this order on
 // 256-byte records (size code 1): "Hu-BASIC" when slot 0 record 15 begins
 // 01 8F; "N88-BASIC" when slot 37 holds records 14 to 16 and bytes 74 and
 // 75 of record 14 are 0xFE; "F-BASIC" when slot 0 record 3 begins 53 20 20;
@@ -19,7 +19,7 @@ namespace d88fs {
 // 11, top bits masked, are 20 to 7E, every other entry beginning 0xE5;
 // "boot program" when slot 0 record 1 holds an X1 boot entry (mode 01,
 // extension "Sys", a size). Empty when it shows none of them.
-std::string recognisedSystem(d88::D88Reader& reader);
+std::string recognisedSystem(d88::DiskSource& source);
 
 }  // namespace d88fs
 

@@ -5,7 +5,7 @@
 
 namespace d88fs {
 
-void SectorImage::load(d88::D88Reader& reader, const Geometry& geometry) {
+void SectorImage::load(d88::DiskSource& source, const Geometry& geometry) {
   const size_t size = static_cast<size_t>(geometry.sectorSize);
   const int32_t sizeCode = geometry.sizeCode();
   // Fresh bytes are zero already; bytes an earlier load wrote get zeros
@@ -15,8 +15,7 @@ void SectorImage::load(d88::D88Reader& reader, const Geometry& geometry) {
   for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
     const SectorPlace place = geometry.placeOf(sector);
     uint8_t* const destination = bytes.data() + static_cast<size_t>(sector) * size;
-    const int32_t got = reader.readSector(place.track, place.track / 2, place.track % 2,
-                                          place.record, sizeCode, destination,
+    const int32_t got = source.readSector(place.track, place.record, sizeCode, destination,
                                           geometry.sectorSize);
     loaded[static_cast<size_t>(sector)] = got == geometry.sectorSize;
     if (!zero && got < geometry.sectorSize) {

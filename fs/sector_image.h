@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/volume.h"
 #include "fs/zeroed_bytes.h"
 
@@ -20,10 +20,10 @@ struct SectorImage {
 
   // Reads every sector of `geometry` (sectorCount of them, each a record of
   // its size code at the place its sector map gives) from the image selected
-  // in `reader`. A sector the image lacks stays zero; one it holds short
+  // in `source`. A sector the image lacks stays zero; one it holds short
   // keeps the bytes it has, the rest zero; neither counts as loaded. Pages
   // of the image that no load has written are not claimed.
-  void load(d88::D88Reader& reader, const Geometry& geometry);
+  void load(d88::DiskSource& source, const Geometry& geometry);
 
   // Appends to *sectors the sectors that `piece`, bytes of this image read
   // with `geometry`, comes from, in order, and whether each was loaded.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "testing/d88_builder.h"
+#include "testing/volume_loading.h"
 #include "testing/temp_dir.h"
 
 namespace d88fs {
@@ -36,13 +37,12 @@ TEST(SectorImageTest, EachLoadStartsFromZeros) {
   const std::string path = dir.file("two.d88");
   d88test::writeFile(path, d88test::buildContainer({fourRecords(0xAA, false, 0),
                                                     fourRecords(0x55, true, 50)}));
-  d88::D88Reader reader;
-  ASSERT_TRUE(reader.open(path.c_str()));
-  reader.setSectorRange(1, 4);
+  d88test::DiskFile disk;
+  ASSERT_TRUE(disk.reader.open(path.c_str()));
   SectorImage image;
   for (const int32_t number : {0, 1, 0}) {
-    ASSERT_TRUE(reader.selectImage(number));
-    image.load(reader, geometry);
+    ASSERT_TRUE(disk.reader.selectImage(number));
+    image.load(disk.source, geometry);
     ASSERT_EQ(image.bytes.size(), 512u);
     Bytes expected(512, number == 0 ? 0xAA : 0x55);
     if (number == 1) {

@@ -11,23 +11,21 @@ constexpr int32_t kTwoDSlots = 80;
 
 }  // namespace
 
-bool isTwoDImage(d88::D88Reader& reader) {
-  uint8_t ids[4 * kMostIdsLookedAt];
-  const int32_t count = reader.readIds(0, ids, sizeof ids) / 4;
+bool isTwoDImage(d88::DiskSource& source) {
+  d88::RecordId ids[kMostIdsLookedAt];
+  const int32_t count = source.recordIds(0, ids, kMostIdsLookedAt);
   if (count == kMostIdsLookedAt) return false;
   bool present[kTwoDRecordsPerTrack + 1] = {};
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t record = ids[4 * i + 2];
+    const uint8_t record = ids[i].r;
     if (record > kTwoDRecordsPerTrack) return false;
-    if (ids[4 * i + 3] == kTwoDSizeCode) present[record] = true;
+    if (ids[i].n == kTwoDSizeCode) present[record] = true;
   }
   for (int32_t record = 1; record <= kTwoDRecordsPerTrack; ++record) {
     if (!present[record]) return false;
   }
   for (int32_t slot = kTwoDSlots; slot < d88::kTrackSlots; ++slot) {
-    const int32_t offset = reader.trackOffset(slot);
-    // The reader's own rule for a slot that refers to track data.
-    if (offset != 0 && offset <= reader.imageSize()) return false;
+    if (source.hasTrack(slot)) return false;
   }
   return true;
 }

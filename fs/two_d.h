@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/entry.h"
 #include "fs/volume.h"
 
@@ -17,11 +17,11 @@ constexpr int32_t kTwoDRecordSize = 256;
 constexpr int32_t kTwoDSizeCode = 1;
 constexpr int32_t kTwoDRecordsPerTrack = 16;
 
-// Whether the image selected in `reader` is such a disk: slot 0 holds
+// Whether the image selected in `source` is such a disk: slot 0 holds
 // records 1 to 16 of size code 1 and none numbered above 16, and no slot
 // from 80 on refers to track data. Other slots may be absent (a disk that
 // only boots often has one track); the media byte is not consulted.
-bool isTwoDImage(d88::D88Reader& reader);
+bool isTwoDImage(d88::DiskSource& source);
 
 // A name field of these disks' directories (`size` bytes, space-padded):
 // its bytes up to the first zero byte, trailing spaces trimmed.

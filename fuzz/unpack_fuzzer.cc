@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "d88/d88_reader.h"
+#include "d88/d88_source.h"
 #include "fuzz/fuzz_support.h"
 #include "testing/d88_builder.h"
 #include "testing/reference_reader.h"
 #include "fs/fat/boot_volume.h"
 #include "fs/fat/fat_entry.h"
-#include "tool/container_check.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // inputs run before it; within the input they are shared as in a run.
   const d88unpack::VolumeBuffersPtr volume = d88unpack::newVolumeBuffers();
   const d88unpack::Options options = optionsFrom(data, size);
-  const bool container = d88unpack::isD88Container(reader);
+  const bool container = d88::isD88Container(reader);
   const int status = d88unpack::runContainer(reader, *volume, options, identity, sink, sink);
   // Status 1 is a refused container, or a write failure, which a scratch
   // directory never gives.

@@ -7,21 +7,29 @@
 #include <utility>
 
 #include "d88/d88_reader.h"
+#include "d88/d88_source.h"
 #include "fs/file_system.h"
 #include "fs/volume.h"
 #include "testing/d88_builder.h"
 
 namespace d88test {
 
-// Writes `image` to `path` as a container of one image, opens it in
-// `reader` and loads it with `system`: the volume, valid while `reader` and
-// `system` are; null when the file system bids 0 on it.
-inline const d88fs::Volume* loadWith(d88fs::FileSystem& system, d88::D88Reader& reader,
+// A container file as the file systems read it: the reader that opens it,
+// and the reader as a disk source.
+struct DiskFile {
+  d88::D88Reader reader;
+  d88::D88Source source{reader};
+};
+
+// Writes `image` to `path` as a container of one image, opens it in `disk`
+// and loads it with `system`: the volume, valid while `disk` and `system`
+// are; null when the file system bids 0 on it.
+inline const d88fs::Volume* loadWith(d88fs::FileSystem& system, DiskFile& disk,
                                      const std::string& path, const Image& image) {
   writeFile(path, buildImage(image));
-  if (!reader.open(path.c_str()) || !reader.selectImage(0)) return nullptr;
-  if (system.bid(reader).score == 0) return nullptr;
-  return system.load(reader);
+  if (!disk.reader.open(path.c_str()) || !disk.reader.selectImage(0)) return nullptr;
+  if (system.bid(disk.source).score == 0) return nullptr;
+  return system.load(disk.source);
 }
 
 // The bytes of `entry` in `volume`, joined, and whether they are broken.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tool/container_check.h"
+#include "d88/d88_source.h"
+#include "d88/plain_image.h"
+
 #include "tool/directory_walk.h"
 #include "tool/encoding.h"
 #include "tool/extract.h"
@@ -44,7 +48,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 
 // --raw: each selected image as NN.img in the output directory, a line for
 // each on `listing`, every sector it lacks reported.
-int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& options,
+int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
                    const FileIdentity& container, const Reporting& reporting,
                    std::FILE* listing) {
   OutputDirectory directory;
@@ -54,24 +58,28 @@ int writeRawImages(d88::D88Reader& reader, ImageReading& images, const Options& 
   }
   RawImage raw;
   bool missing = false;
-  const int32_t count = reader.imageCount();
+  const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
     if (image.result == ImageReading::Result::kNotSelected) continue;
-    missing = reportCutShort(reader, number, reporting) || missing;
+    missing = reportCutShort(source, number, reporting) || missing;
     if (image.result != ImageReading::Result::kRead) {
-      missing = reportNotRead(options, reader, number, image.result, reporting) || missing;
+      missing = reportNotRead(options, source, number, image.result, reporting) || missing;
     }
-    if (image.result == ImageReading::Result::kRead) {
-      readRawImage(reader, image.fileSystem.geometry, &raw);
+    // A plain image is written as it was read, in its own geometry.
+    const d88fs::Geometry plain = layoutSectorMap(source);
+    if (plain.sectorCount > 0) {
+      readRawImage(source, plain, &raw);
+    } else if (image.result == ImageReading::Result::kRead) {
+      readRawImage(source, image.fileSystem.geometry, &raw);
     } else if (image.result == ImageReading::Result::kUnread) {
       // Written all the same: every record as it is stored.
-      readRecordDump(reader, &raw);
+      readRecordDump(source, &raw);
     } else {
       continue;
     }
-    listImage(options, reader, number, image, reporting);
+    listImage(options, source, number, image, reporting);
     char name[16];
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
     const std::string shownPath =
@@ -139,17 +147,35 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
                             messagesShown, options.anyOption};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
-  // A file that is no container is refused before anything is made.
-  if (!isD88Container(reader)) {
-    reporting.withArgument(kNotD88, options.container);
-    return 1;
+  // A D88 container is read as one; any other file as a plain sector image
+  // of the geometry given, or of those its size fits. A file that is
+  // neither is refused before anything is made.
+  d88::D88Source containerSource(reader);
+  std::optional<d88::PlainImage> plainSource;
+  d88::DiskSource* chosenSource = &containerSource;
+  if (d88::isD88Container(reader)) {
+    if (options.geometry) {
+      reporting.withArgument(kGeometryWithD88, options.container);
+      return 1;
+    }
+  } else {
+    std::vector<d88::PlainGeometry> layouts =
+        options.geometry ? std::vector<d88::PlainGeometry>{*options.geometry}
+                         : d88::plainGeometriesOfSize(reader.fileSize());
+    if (layouts.empty()) {
+      reporting.withArgument(kNotDiskImage, options.container);
+      return 1;
+    }
+    plainSource.emplace(reader, std::move(layouts));
+    chosenSource = &*plainSource;
   }
-  ImageReading images(reader, volume, options);
+  d88::DiskSource& source = *chosenSource;
+  ImageReading images(source, volume, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(reader, images, options, container, reporting, listing);
+    return writeRawImages(source, images, options, container, reporting, listing);
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(reader, images, options, reporting, listingShown, utf8, listing);
+    return writeInfo(source, images, options, reporting, listingShown, utf8, listing);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
@@ -161,7 +187,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   selection.recursive = options.recursive;
   if (convertFileNames || options.json) selection.utf8 = &utf8;
 
-  const int32_t count = reader.imageCount();
+  const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);
   std::vector<bool> matched(options.names.size(), false);
   bool missing = false;
@@ -170,14 +196,14 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
     if (image.result != ImageReading::Result::kNotSelected &&
-        reportCutShort(reader, number, reporting)) {
+        reportCutShort(source, number, reporting)) {
       ++cutShort;
     }
     if (image.result != ImageReading::Result::kRead) {
-      if (reportNotRead(options, reader, number, image.result, reporting)) ++unread;
+      if (reportNotRead(options, source, number, image.result, reporting)) ++unread;
       continue;
     }
-    listImage(options, reader, number, image, reporting);
+    listImage(options, source, number, image, reporting);
     if (!output->beginImage(number, *image.volume) ||
         !walkVolume(*image.volume, selection, &matched, *output)) {
       return 1;

@@ -11,7 +11,9 @@
 
 namespace d88unpack {
 
-// Runs `options` over the container open in `reader`: for every image in
+// Runs `options` over the file open in `reader`, read as a D88 container
+// when it is one and otherwise as a plain sector image (--geometry, or the
+// geometries of its size; a file of neither is refused): for every image in
 // file order, up to the last one selected, selects it, sets the sector range
 // of the geometry and loads its volume into `volume`. Images that are not
 // selected are loaded too, so that what carries over from image to image

@@ -80,7 +80,7 @@ TEST(DriverTest, FileShorterThanOneHeaderIsNoContainer) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   char expected[512];
-  std::snprintf(expected, sizeof expected, kNotD88, input.file("short.d88").c_str());
+  std::snprintf(expected, sizeof expected, kNotDiskImage, input.file("short.d88").c_str());
   EXPECT_EQ(run.err, expected);
   EXPECT_TRUE(work.entries().empty());
 }
@@ -831,7 +831,7 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
       runTool({"d88unpack", "-j", "-v", input_, "?*.BIN", "\xE3\x83\xAB*"}, work_.string());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
+            "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"source\":\"d88\",\"imageName\":\"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\","
             "\"storedImageName\":\"836683428358834E\",\"media\":\"2D\","
             "\"fileSystem\":{\"name\":\"fixed\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
             "\"sectorsPerTrack\":5,\"sectorSize\":1024},\"bid\":1,"

@@ -1,5 +1,7 @@
 #include "tool/image_reading.h"
 
+#include <utility>
+
 #include "fs/fat/fat_file_system.h"
 #include "tool/messages.h"
 
@@ -12,9 +14,9 @@ const char* fileSystemLabel(const std::string& name) {
   return nullptr;
 }
 
-ImageReading::ImageReading(d88::D88Reader& reader, d88fs::VolumeBuffers& buffers,
+ImageReading::ImageReading(d88::DiskSource& source, d88fs::VolumeBuffers& buffers,
                            const Options& options)
-    : reader_(reader), options_(options), systems_(d88fs::makeFileSystems(buffers)) {
+    : source_(source), options_(options), systems_(d88fs::makeFileSystems(buffers)) {
   forced_ = d88fs::findFileSystem(systems_, options.fileSystem);
   fat_ = d88fs::findFileSystem(systems_, d88fs::FatFileSystem::kName);
   auto* const fixed = static_cast<d88fs::FixedFileSystem*>(
@@ -26,7 +28,7 @@ ImageReading::ImageReading(d88::D88Reader& reader, d88fs::VolumeBuffers& buffers
 
 ImageReading::Image ImageReading::loaded(d88fs::FileSystem& system, const d88fs::Bid& bid) {
   Image image;
-  image.volume = system.load(reader_);
+  image.volume = system.load(source_);
   if (image.volume == nullptr) {
     image.result = Result::kUnread;
     return image;
@@ -44,18 +46,34 @@ ImageReading::Image ImageReading::loaded(d88fs::FileSystem& system, const d88fs:
   return image;
 }
 
+d88fs::Bid ImageReading::bestLayout(d88fs::FileSystem& system) {
+  int32_t best = 0;
+  d88fs::Bid bestBid;
+  for (int32_t layout = 0; layout < source_.layoutCount(); ++layout) {
+    source_.selectLayout(layout);
+    d88fs::Bid bid = system.bid(source_);
+    if (layout == 0 || bid.score > bestBid.score) {
+      best = layout;
+      bestBid = std::move(bid);
+    }
+  }
+  source_.selectLayout(best);
+  return bestBid;
+}
+
 ImageReading::Image ImageReading::read(int32_t number) {
-  reader_.selectImage(number - 1);
+  source_.selectImage(number - 1);
   const bool selected = options_.selectsImage(number);
   Image image;
   if (options_.bootSector) {
     // Only the selected images are read, each on its own: nothing carries
     // over.
     if (!selected) return image;
-    const d88fs::Bid bootBid = fat_->bid(reader_);
+    const d88fs::Bid bootBid = bestLayout(*fat_);
+    if (bootBid.score <= 0) source_.selectLayout(0);
     fixed_->forget();
-    fixed_->pass(reader_);
-    const d88fs::Bid fixedBid = fixed_->bid(reader_);
+    fixed_->pass(source_);
+    const d88fs::Bid fixedBid = fixed_->bid(source_);
     const std::vector<std::pair<std::string, d88fs::Bid>> bids = {{fat_->name(), bootBid},
                                                                    {fixed_->name(), fixedBid}};
     if (bootBid.score > 0) {
@@ -71,16 +89,16 @@ ImageReading::Image ImageReading::read(int32_t number) {
     image.bids = bids;
     return image;
   }
-  for (const auto& system : systems_) system->pass(reader_);
+  for (const auto& system : systems_) system->pass(source_);
   if (!selected) return image;
   if (forced_ != nullptr) {
-    const d88fs::Bid bid = forced_->bid(reader_);
+    const d88fs::Bid bid = bestLayout(*forced_);
     if (bid.score > 0) image = loaded(*forced_, bid);
     if (image.result != Result::kRead) image.result = Result::kRefused;
     image.bids = {{forced_->name(), bid}};
     return image;
   }
-  const d88fs::Detection detection = d88fs::detect(systems_, reader_);
+  const d88fs::Detection detection = d88fs::detect(systems_, source_);
   if (detection.chosen == nullptr || detection.unread) {
     image.result = Result::kUnread;
   } else {

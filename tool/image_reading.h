@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/file_systems.h"
 #include "tool/listing.h"
 #include "tool/options.h"
@@ -22,9 +22,9 @@ namespace d88unpack {
 // which reads the selected images alone, each on its own.
 class ImageReading {
  public:
-  // `reader`, `buffers` and `options` stay owned by the caller and must
+  // `source`, `buffers` and `options` stay owned by the caller and must
   // outlive this.
-  ImageReading(d88::D88Reader& reader, d88fs::VolumeBuffers& buffers, const Options& options);
+  ImageReading(d88::DiskSource& source, d88fs::VolumeBuffers& buffers, const Options& options);
 
   enum class Result {
     kRead,         // `volume` holds it
@@ -42,11 +42,14 @@ class ImageReading {
     std::vector<std::pair<std::string, d88fs::Bid>> bids;
   };
 
-  // Selects image `number` (from 1; one that open() found) in the reader and
-  // reads it: with -b, its boot sector, else the fixed geometry from zeros;
-  // with -f, that file system where it bids above 0; otherwise the winner of
-  // the bids (d88fs::detect). An image is unread when the winning bid finds
-  // nothing (under -f fixed none is).
+  // Selects image `number` (from 1; one that the source holds) in the
+  // source and reads it: with -b, its boot sector, else the fixed geometry
+  // from zeros; with -f, that file system where it bids above 0; otherwise
+  // the winner of the bids (d88fs::detect). An image is unread when the
+  // winning bid finds nothing (under -f fixed none is). Where the image may
+  // be read in several layouts (a plain image whose size fits several
+  // geometries), the layout of the highest bid is taken, the first of equal
+  // ones, and left selected.
   Image read(int32_t number);
 
  private:
@@ -54,7 +57,11 @@ class ImageReading {
   // cannot.
   Image loaded(d88fs::FileSystem& system, const d88fs::Bid& bid);
 
-  d88::D88Reader& reader_;
+  // The layout of the current image in which `system` bids highest, the
+  // first of equal bids, selected; its bid.
+  d88fs::Bid bestLayout(d88fs::FileSystem& system);
+
+  d88::DiskSource& source_;
   const Options& options_;
   d88fs::FileSystemList systems_;
   d88fs::FileSystem* forced_ = nullptr;  // -f

@@ -121,7 +121,7 @@ TEST_F(ImageReadingTest, RefusesWhatIsNoContainer) {
       const d88test::ToolRun result = run(c.container, mode);
       EXPECT_EQ(result.status, 1) << c.what << " " << mode.size();
       EXPECT_EQ(result.out, "") << c.what;
-      EXPECT_EQ(result.err, formatted(kNotD88, input_.c_str())) << c.what;
+      EXPECT_EQ(result.err, formatted(kNotDiskImage, input_.c_str())) << c.what;
       EXPECT_TRUE(workEntries().empty()) << c.what;
     }
   }

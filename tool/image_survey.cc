@@ -61,14 +61,12 @@ void surveyTrack(const TrackSurvey& track, std::vector<Irregularity>* found) {
 
 }  // namespace
 
-ImageSurvey surveyImage(d88::D88Reader& reader) {
+ImageSurvey surveyImage(d88::DiskSource& source) {
   ImageSurvey survey;
   int32_t last = -1;
   bool headOne = false;
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
-    const int32_t offset = reader.trackOffset(slot);
-    // The reader's own rule for a slot that refers to track data.
-    if (offset == 0 || offset > reader.imageSize()) continue;
+    if (!source.hasTrack(slot)) continue;
     last = slot;
     headOne = headOne || slot % 2 == 1;
   }
@@ -76,10 +74,9 @@ ImageSurvey surveyImage(d88::D88Reader& reader) {
   for (int32_t slot = 0; slot <= last; ++slot) {
     TrackSurvey track;
     track.slot = slot;
-    const int32_t offset = reader.trackOffset(slot);
-    track.present = offset != 0 && offset <= reader.imageSize();
+    track.present = source.hasTrack(slot);
     if (track.present) {
-      const int32_t count = reader.readRecordHeaders(slot, headers.data(), kMostRecords);
+      const int32_t count = source.recordHeaders(slot, headers.data(), kMostRecords);
       track.records.assign(headers.begin(), headers.begin() + count);
     }
     survey.tracks.push_back(track);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 
 namespace d88unpack {
 
@@ -51,11 +51,11 @@ struct ImageSurvey {
   std::vector<Irregularity> irregularities;
 };
 
-// Looks at every track of the image selected in `reader`, at the first 64
+// Looks at every track of the image selected in `source`, at the first 64
 // records of each (more than twice what any real format's track holds; a
 // crafted track may hold 65,535). A single-sided disk (no track on head 1) is not said to
 // lack its head-1 tracks.
-ImageSurvey surveyImage(d88::D88Reader& reader);
+ImageSurvey surveyImage(d88::DiskSource& source);
 
 }  // namespace d88unpack
 

@@ -109,31 +109,38 @@ std::string recordIds(const TrackSurvey& track) {
 }
 
 // What the image shows where no file system reads it.
-std::string unreadText(d88::D88Reader& reader, const Encoding& shown) {
-  const std::string system = d88fs::recognisedSystem(reader);
-  const std::string track = firstTrackText(reader, shown);
+std::string unreadText(d88::DiskSource& source, const Encoding& shown) {
+  const std::string system = d88fs::recognisedSystem(source);
+  const std::string track = firstTrackText(source, shown);
   if (system.empty()) return track;
   return filled(shown, kRecognised, recognisedLabel(system, shown).c_str()) + ", " + track;
 }
 
-void printText(d88::D88Reader& reader, int32_t number, const ImageReading::Image& image,
+void printText(d88::DiskSource& source, int32_t number, const ImageReading::Image& image,
                const ImageSurvey& survey, const Options& options, const Encoding& shown,
                std::FILE* listing) {
   std::fputs(filled(shown, kInfoImage, static_cast<int>(number),
-                    shown.show(reader.imageName()).text.c_str())
+                    shown.show(source.imageName()).text.c_str())
                  .c_str(),
              listing);
-  std::fputs(filled(shown, kInfoHeader, shown.text(reader.writeProtect() != 0 ? kYes : kNo).c_str(),
-                    mediaTypeName(reader.mediaType()).c_str(), static_cast<int>(reader.imageSize()))
-                 .c_str(),
-             listing);
+  const d88fs::Geometry plainGeometry = layoutSectorMap(source);
+  if (source.hasHeader()) {
+    std::fputs(filled(shown, kInfoHeader,
+                      shown.text(source.writeProtect() != 0 ? kYes : kNo).c_str(),
+                      mediaTypeName(source.mediaType()).c_str(),
+                      static_cast<int>(source.imageSize()))
+                   .c_str(),
+               listing);
+  } else {
+    std::fputs(filled(shown, kInfoPlain, plainGeometry.text().c_str()).c_str(), listing);
+  }
   if (image.result == ImageReading::Result::kRead) {
     std::fputs(filled(shown, kInfoFileSystem, image.fileSystem.name.c_str(),
                       image.fileSystem.bid.reason.c_str())
                    .c_str(),
                listing);
   } else {
-    std::fputs(filled(shown, kInfoNoFileSystem, unreadText(reader, shown).c_str()).c_str(),
+    std::fputs(filled(shown, kInfoNoFileSystem, unreadText(source, shown).c_str()).c_str(),
                listing);
   }
   std::string bids;
@@ -180,18 +187,24 @@ void printText(d88::D88Reader& reader, int32_t number, const ImageReading::Image
   }
 }
 
-void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image& image,
+void printJson(d88::DiskSource& source, int32_t number, const ImageReading::Image& image,
                const ImageSurvey& survey, const Options& options, const Encoding& utf8,
                std::FILE* listing) {
-  const std::string name = reader.imageName();
+  const std::string name = source.imageName();
+  const d88fs::Geometry plainGeometry = layoutSectorMap(source);
   std::string object = "{\"container\":" + jsonString(options.container) +
-                       ",\"image\":" + std::to_string(number) +
-                       ",\"imageName\":" + jsonString(utf8.show(name).text) +
-                       ",\"storedImageName\":\"" + hexBytes(name) + "\"" +
-                       ",\"writeProtect\":" + std::to_string(reader.writeProtect()) +
-                       ",\"media\":\"" + mediaTypeName(reader.mediaType()) + "\"" +
-                       ",\"mediaByte\":" + std::to_string(reader.mediaType()) +
-                       ",\"size\":" + std::to_string(reader.imageSize()) + ",\"fileSystem\":";
+                       ",\"image\":" + std::to_string(number) + ",\"source\":\"" +
+                       sourceName(source) + "\"";
+  if (source.hasHeader()) {
+    object += ",\"imageName\":" + jsonString(utf8.show(name).text) +
+              ",\"storedImageName\":\"" + hexBytes(name) + "\"" +
+              ",\"writeProtect\":" + std::to_string(source.writeProtect()) +
+              ",\"media\":\"" + mediaTypeName(source.mediaType()) + "\"" +
+              ",\"mediaByte\":" + std::to_string(source.mediaType());
+  } else {
+    object += ",\"plainGeometry\":{" + geometryObject(plainGeometry) + "}";
+  }
+  object += ",\"size\":" + std::to_string(source.imageSize()) + ",\"fileSystem\":";
   const bool read = image.result == ImageReading::Result::kRead;
   if (read) {
     const ImageFileSystem& fs = image.fileSystem;
@@ -206,7 +219,7 @@ void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image
     object += (k > 0 ? ",\"" : "\"") + image.bids[k].first +
               "\":" + std::to_string(image.bids[k].second.score);
   }
-  const std::string system = read ? "" : d88fs::recognisedSystem(reader);
+  const std::string system = read ? "" : d88fs::recognisedSystem(source);
   object += "},\"recognised\":" + (system.empty() ? std::string("null") : jsonString(system));
   const std::vector<d88::RecordHeader> none;
   const std::vector<d88::RecordHeader>& first =
@@ -257,22 +270,22 @@ void printJson(d88::D88Reader& reader, int32_t number, const ImageReading::Image
 
 }  // namespace
 
-int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& options,
+int writeInfo(d88::DiskSource& source, ImageReading& images, const Options& options,
               const Reporting& reporting, const Encoding& shown, const Encoding& utf8,
               std::FILE* listing) {
   bool unread = false;
-  const int32_t count = reader.imageCount();
+  const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);
   for (int32_t number = 1; number <= last; ++number) {
     const ImageReading::Image image = images.read(number);
     if (image.result == ImageReading::Result::kNotSelected) continue;
     unread = unread || image.result != ImageReading::Result::kRead;
-    unread = reportCutShort(reader, number, reporting) || unread;
-    const ImageSurvey survey = surveyImage(reader);
+    unread = reportCutShort(source, number, reporting) || unread;
+    const ImageSurvey survey = surveyImage(source);
     if (options.json) {
-      printJson(reader, number, image, survey, options, utf8, listing);
+      printJson(source, number, image, survey, options, utf8, listing);
     } else {
-      printText(reader, number, image, survey, options, shown, listing);
+      printText(source, number, image, survey, options, shown, listing);
     }
   }
   const bool missing = reportMissingImages(options, count, reporting);

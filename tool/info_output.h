@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "tool/entry_output.h"
 #include "tool/image_reading.h"
 #include "tool/options.h"
 
 namespace d88unpack {
 
-// For each selected image of the container open in `reader`, read through
+// For each selected image of the container open in `source`, read through
 // `images`, prints on `listing` its header (name, write protection, media,
 // size field), the file system chosen with its reason (or that none reads
 // it, with what the disk shows), every bid, the geometry its tracks show
@@ -23,7 +23,7 @@ namespace d88unpack {
 // Returns 1 when the listing could not be written (reported), 2 when a
 // selected image holds no file system the tool reads (or -f's does not bid)
 // or an image asked for is not there, 0 otherwise.
-int writeInfo(d88::D88Reader& reader, ImageReading& images, const Options& options,
+int writeInfo(d88::DiskSource& source, ImageReading& images, const Options& options,
               const Reporting& reporting, const Encoding& shown, const Encoding& utf8,
               std::FILE* listing);
 

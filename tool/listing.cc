@@ -65,6 +65,10 @@ std::string geometryObject(const d88fs::Geometry& g) {
          ",\"sectorSize\":" + std::to_string(g.sectorSize);
 }
 
+std::string sourceName(const d88::DiskSource& source) {
+  return source.kind() == d88::SourceKind::kPlain ? "plain" : "d88";
+}
+
 std::string mediaTypeName(int32_t mediaType) {
   switch (mediaType) {
     case 0x00:
@@ -85,9 +89,10 @@ std::string mediaTypeName(int32_t mediaType) {
   }
 }
 
-void TextListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
+void TextListing::image(int32_t number, const d88::DiskSource& source,
                         const ImageFileSystem& fileSystem) {
-  std::string media = mediaTypeName(mediaType);
+  // A plain image has no name and no media byte: "plain" stands for both.
+  std::string media = source.hasHeader() ? mediaTypeName(source.mediaType()) : "plain";
   if (fileSystem.shownOnLine) {
     // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
     media += ", " + encoding_.text(fileSystem.label) + " " + fileSystem.geometry.text();
@@ -100,7 +105,7 @@ void TextListing::image(int32_t number, const std::string& storedName, int32_t m
     }
   }
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
-               encoding_.show(storedName).text.c_str(), media.c_str());
+               encoding_.show(source.imageName()).text.c_str(), media.c_str());
 }
 
 void TextListing::begin(const DirectoryEntry& entry, int32_t) {
@@ -139,12 +144,17 @@ void JsonListing::verdict(const std::string&, int64_t damagedFiles, int64_t unre
              stream_);
 }
 
-void JsonListing::image(int32_t number, const std::string& storedName, int32_t mediaType,
+void JsonListing::image(int32_t number, const d88::DiskSource& source,
                         const ImageFileSystem& fileSystem) {
   std::string object = "{\"container\":" + container_ + ",\"image\":" + std::to_string(number) +
-                       ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
-                       ",\"storedImageName\":\"" + hexBytes(storedName) + "\"" + ",\"media\":\"" +
-                       mediaTypeName(mediaType) + "\"";
+                       ",\"source\":\"" + sourceName(source) + "\"";
+  // A plain image has no header: its keys are left out.
+  if (source.hasHeader()) {
+    const std::string storedName = source.imageName();
+    object += ",\"imageName\":" + jsonString(utf8_.show(storedName).text) +
+              ",\"storedImageName\":\"" + hexBytes(storedName) + "\"" + ",\"media\":\"" +
+              mediaTypeName(source.mediaType()) + "\"";
+  }
   if (fileSystem.bootSectorOption) {
     object += ",\"geometry\":{\"from\":\"" +
               std::string(fileSystem.name == "fat" ? "bootSector" : "fixed") + "\"," +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "d88/disk_source.h"
 #include "fs/file_system.h"
 #include "fs/volume.h"
 #include "tool/directory_entry.h"
@@ -55,6 +56,9 @@ std::string hexBytes(const std::string& bytes);
 // "cylinders", "heads", "sectorsPerTrack", "sectorSize".
 std::string geometryObject(const d88fs::Geometry& geometry);
 
+// What the file of `source` is, as -j names it: "d88" or "plain".
+std::string sourceName(const d88::DiskSource& source);
+
 // The usual name of a D88 media byte ("2D", "2DD", "2HD", "1D", "1DD"), or
 // "0xNN" for any other value.
 std::string mediaTypeName(int32_t mediaType);
@@ -78,9 +82,9 @@ class Listing {
  public:
   virtual ~Listing() = default;
 
-  // -v: names image `number` (from 1) before its entries; `fileSystem`
-  // says how it was read.
-  virtual void image(int32_t number, const std::string& storedName, int32_t mediaType,
+  // -v: names image `number` (from 1), selected in `source`, before its
+  // entries; `fileSystem` says how it was read.
+  virtual void image(int32_t number, const d88::DiskSource& source,
                      const ImageFileSystem& fileSystem) = 0;
   // An entry of image `image` begins; the text listing prints its line up
   // to the line end.
@@ -104,7 +108,7 @@ class TextListing : public Listing {
   TextListing(std::FILE* stream, const Encoding& encoding)
       : stream_(stream), encoding_(encoding) {}
 
-  void image(int32_t number, const std::string& storedName, int32_t mediaType,
+  void image(int32_t number, const d88::DiskSource& source,
              const ImageFileSystem& fileSystem) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override;
@@ -127,7 +131,7 @@ class JsonListing : public Listing {
   JsonListing(std::FILE* stream, const Encoding& utf8, const std::string& container)
       : stream_(stream), utf8_(utf8), container_(jsonString(container)) {}
 
-  void image(int32_t number, const std::string& storedName, int32_t mediaType,
+  void image(int32_t number, const d88::DiskSource& source,
              const ImageFileSystem& fileSystem) override;
   void begin(const DirectoryEntry& entry, int32_t image) override;
   void endLine() override {}

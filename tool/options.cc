@@ -228,6 +228,18 @@ struct Parser {
       } else if (argument == "--info") {
         given += 'I';
         setMode(Mode::kInfo, argument);
+      } else if (argument == "--geometry" || argument.rfind("--geometry=", 0) == 0) {
+        given += 'G';
+        std::string value = argument.size() > 10 ? argument.substr(11) : "";
+        if (argument.size() == 10) {
+          if (index + 1 >= argc || argv[index + 1] == nullptr) {
+            return fail(filled(kMissingValue, argument));
+          }
+          value = argv[++index];
+        }
+        d88::PlainGeometry geometry;
+        if (!d88::parsePlainGeometry(value, &geometry)) return fail(filled(kBadGeometry, value));
+        result.options.geometry = geometry;
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
       } else if (!shortOptions(argc, argv, &index)) {
@@ -340,6 +352,9 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
         break;
       case 'f':
         if (!lineHasFileSystem && !lineHasBoot) options.fileSystem = given.fileSystem;
+        break;
+      case 'G':
+        if (!options.geometry) options.geometry = given.geometry;
         break;
       default:
         break;

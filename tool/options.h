@@ -11,8 +11,11 @@
 #define TOOL_OPTIONS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "d88/plain_image.h"
 
 #include "tool/encoding.h"
 
@@ -57,6 +60,9 @@ struct Options {
   // bids highest.
   std::string fileSystem;
   bool recursive = false;  // -r: subdirectories listed and extracted
+  // --geometry: the file is read as a plain sector image of this geometry
+  // whatever its size; a D88 container then is refused.
+  std::optional<d88::PlainGeometry> geometry;
   // -a: files their file system marks as BASIC programs or ASCII text are
   // written as text.
   bool asText = false;

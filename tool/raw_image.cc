@@ -7,9 +7,9 @@
 
 namespace d88unpack {
 
-void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image) {
+void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawImage* image) {
   d88fs::SectorImage sectors;
-  sectors.load(reader, geometry);
+  sectors.load(source, geometry);
   image->bytes.assign(sectors.bytes.data(), sectors.bytes.data() + sectors.bytes.size());
   image->missing.clear();
   for (int32_t sector = 0; sector < geometry.sectorCount; ++sector) {
@@ -17,17 +17,17 @@ void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawIm
   }
 }
 
-void readRecordDump(d88::D88Reader& reader, RawImage* image) {
+void readRecordDump(d88::DiskSource& source, RawImage* image) {
   image->bytes.clear();
   image->missing.clear();
   std::vector<d88::RecordHeader> headers(65535);
   std::vector<uint8_t> data;
   // Tracks may share records; a dump is never larger than the file.
-  const size_t most = static_cast<size_t>(std::max<int64_t>(reader.fileSize(), 0));
+  const size_t most = static_cast<size_t>(std::max<int64_t>(source.fileSize(), 0));
   for (int32_t slot = 0; slot < d88::kTrackSlots && image->bytes.size() < most; ++slot) {
     data.clear();
     const int32_t count =
-        reader.readRecordHeaders(slot, headers.data(), static_cast<int32_t>(headers.size()), &data);
+        source.recordHeaders(slot, headers.data(), static_cast<int32_t>(headers.size()), &data);
     std::vector<size_t> offsets;
     size_t offset = 0;
     std::vector<int32_t> order;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/volume.h"
 
 namespace d88unpack {
@@ -18,17 +18,17 @@ struct RawImage {
 };
 
 // Reads every sector of `geometry`, sectorCount of them, from the image selected
-// in `reader`, from zeros: sector s at byte s x sectorSize. A sector that the
+// in `source`, from zeros: sector s at byte s x sectorSize. A sector that the
 // image lacks, or holds short, stays zero (a short one keeps the bytes it
 // has) and is listed as missing.
-void readRawImage(d88::D88Reader& reader, const d88fs::Geometry& geometry, RawImage* image);
+void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawImage* image);
 
-// Reads every record of every track of the image selected in `reader`, for
+// Reads every record of every track of the image selected in `source`, for
 // an image no file system reads: the tracks in slot order, the records of a
 // track sorted by R (records of equal R in the order stored), each as many
 // bytes as it holds, up to the file's size (tracks may share records). A
 // record whose data the file cuts short is listed as missing.
-void readRecordDump(d88::D88Reader& reader, RawImage* image);
+void readRecordDump(d88::DiskSource& source, RawImage* image);
 
 }  // namespace d88unpack
 

@@ -13,8 +13,13 @@ std::string recognisedLabel(const std::string& system, const Encoding& shown) {
   return system == "boot program" ? shown.text(kBootProgramLabel) : system;
 }
 
-// Reports the part of each -i item past the last of `imageCount` images;
-// true when there was any.
+d88fs::Geometry layoutSectorMap(const d88::DiskSource& source) {
+  d88::PlainGeometry plain;
+  if (!source.layoutGeometry(&plain)) return {};
+  return {plain.cylinders, plain.heads, plain.sectors, plain.sectorSize(),
+          plain.cylinders * plain.heads * plain.sectors};
+}
+
 bool reportMissingImages(const Options& options, int32_t imageCount,
                          const Reporting& reporting) {
   bool missing = false;
@@ -30,24 +35,24 @@ bool reportMissingImages(const Options& options, int32_t imageCount,
   return missing;
 }
 
-// The -v line of image `number`, selected in `reader` and read as `image`.
-void listImage(const Options& options, const d88::D88Reader& reader, int32_t number,
+// The -v line of image `number`, selected in `source` and read as `image`.
+void listImage(const Options& options, const d88::DiskSource& source, int32_t number,
                const ImageReading::Image& image, const Reporting& reporting) {
   if (!options.verbose) return;
-  reporting.listing.image(number, reader.imageName(), reader.mediaType(), image.fileSystem);
+  reporting.listing.image(number, source, image.fileSystem);
 }
 
-// What track slot 0 of the image selected in `reader` holds, in the words of
+// What track slot 0 of the image selected in `source` holds, in the words of
 // the unread-image message: its records and their sizes.
-std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown) {
+std::string firstTrackText(d88::DiskSource& source, const Encoding& shown) {
   // A crafted track may hold 65,535 records; the first that a bid looks at
   // say what it is.
-  uint8_t ids[4 * d88fs::kMostIdsLookedAt];
-  const int32_t count = reader.readIds(0, ids, sizeof ids) / 4;
+  d88::RecordId ids[d88fs::kMostIdsLookedAt];
+  const int32_t count = source.recordIds(0, ids, d88fs::kMostIdsLookedAt);
   if (count == 0) return shown.text(kNoRecords);
   std::vector<int32_t> sizes;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t code = ids[4 * i + 3];
+    const int32_t code = ids[i].n;
     // Size codes past 7 name no size a disk has; they show as the code.
     const int32_t size = code <= 7 ? 128 << code : -code;
     if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
@@ -68,12 +73,12 @@ std::string firstTrackText(d88::D88Reader& reader, const Encoding& shown) {
 
 // Reports an image that ImageReading did not read; true when it was
 // selected and is so missing from the run.
-bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t number,
+bool reportNotRead(const Options& options, d88::DiskSource& source, int32_t number,
                    ImageReading::Result result, const Reporting& reporting) {
   switch (result) {
     case ImageReading::Result::kUnread: {
-      const std::string system = d88fs::recognisedSystem(reader);
-      const std::string track = firstTrackText(reader, reporting.shown);
+      const std::string system = d88fs::recognisedSystem(source);
+      const std::string track = firstTrackText(source, reporting.shown);
       if (system.empty()) {
         std::fprintf(reporting.messages, reporting.shown.text(kUnreadImage).c_str(),
                      static_cast<int>(number), track.c_str());
@@ -95,8 +100,8 @@ bool reportNotRead(const Options& options, d88::D88Reader& reader, int32_t numbe
   return false;
 }
 
-bool reportCutShort(const d88::D88Reader& reader, int32_t number, const Reporting& reporting) {
-  const int64_t lacking = reader.bytesLacking();
+bool reportCutShort(const d88::DiskSource& source, int32_t number, const Reporting& reporting) {
+  const int64_t lacking = source.bytesLacking();
   if (lacking == 0) return false;
   std::fprintf(reporting.messages, reporting.shown.text(kCutShortImage).c_str(),
                static_cast<int>(number), std::to_string(lacking).c_str());

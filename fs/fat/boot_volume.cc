@@ -58,39 +58,39 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
   return true;
 }
 
-bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry) {
+bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry) {
   // The boot sector's record, and the first track's IDs to check it with.
-  uint8_t ids[4 * kMostIdsLookedAt];
-  const int32_t idCount = reader.readIds(0, ids, sizeof ids) / 4;
+  d88::RecordId ids[kMostIdsLookedAt];
+  const int32_t idCount = source.recordIds(0, ids, kMostIdsLookedAt);
   int32_t sizeCode = -1;
   for (int32_t i = 0; i < idCount && sizeCode < 0; ++i) {
-    if (ids[4 * i] == 0 && ids[4 * i + 1] == 0 && ids[4 * i + 2] == 1) sizeCode = ids[4 * i + 3];
+    if (ids[i].c == 0 && ids[i].h == 0 && ids[i].r == 1) sizeCode = ids[i].n;
   }
   if (sizeCode < 0 || sizeCode > 3) return false;
   uint8_t boot[1024];
-  const int32_t bootSize = reader.readSector(0, 0, 0, 1, sizeCode, boot, 128 << sizeCode);
+  const int32_t bootSize = source.readSector(0, 1, sizeCode, boot, 128 << sizeCode);
   BootGeometry g;
   if (bootSize != (128 << sizeCode) || !parseBootGeometry(boot, bootSize, sizeCode, &g)) {
     return false;
   }
   bool lastRecord = false;
   for (int32_t i = 0; i < idCount; ++i) {
-    const uint8_t* const id = ids + 4 * i;
-    if (id[0] != 0 || id[1] != 0 || id[3] != sizeCode) continue;
-    if (id[2] > g.sectorsPerTrack) return false;
-    lastRecord = lastRecord || id[2] == g.sectorsPerTrack;
+    const d88::RecordId& id = ids[i];
+    if (id.c != 0 || id.h != 0 || id.n != sizeCode) continue;
+    if (id.r > g.sectorsPerTrack) return false;
+    lastRecord = lastRecord || id.r == g.sectorsPerTrack;
   }
   if (!lastRecord) return false;
   *geometry = g;
   return true;
 }
 
-bool BootVolume::load(d88::D88Reader& reader) {
+bool BootVolume::load(d88::DiskSource& source) {
   image_ = SectorImage();
   BootGeometry g;
-  if (!readBootGeometry(reader, &g)) return false;
+  if (!readBootGeometry(source, &g)) return false;
   geometry_ = g;
-  image_.load(reader, g.sectorMap());
+  image_.load(source, g.sectorMap());
   return true;
 }
 

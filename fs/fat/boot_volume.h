@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/sector_image.h"
 #include "fs/volume.h"
 
@@ -73,20 +73,20 @@ constexpr int64_t kMostVolumeBytes = int64_t{4} << 20;
 bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
                        BootGeometry* geometry);
 
-// Reads the parameter block of the image selected in `reader` into
+// Reads the parameter block of the image selected in `source` into
 // *geometry: the boot sector, record 1 of cylinder 0, head 0 in track slot 0
 // (of the size code its ID has), when it holds a usable parameter block that
 // the first track's sector IDs agree with (a record 1 and a record
 // `sectorsPerTrack` of the sector size, none beyond). False otherwise.
-bool readBootGeometry(d88::D88Reader& reader, BootGeometry* geometry);
+bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry);
 
-// The volume of the image selected in `reader`, when readBootGeometry()
+// The volume of the image selected in `source`, when readBootGeometry()
 // finds its geometry; every sector read from zeros.
 class BootVolume : public Volume {
  public:
   // Loads the selected image; false, holding nothing, when the boot sector
   // holds no usable parameter block.
-  bool load(d88::D88Reader& reader);
+  bool load(d88::DiskSource& source);
 
   Geometry geometry() const override { return geometry_.sectorMap(); }
   // Long-name entries name the entries after them (fat_entry.h).

@@ -7,16 +7,16 @@
 
 namespace d88fs {
 
-Bid FatFileSystem::bid(d88::D88Reader& reader) {
+Bid FatFileSystem::bid(d88::DiskSource& source) {
   BootGeometry g;
-  if (!readBootGeometry(reader, &g)) return {};
+  if (!readBootGeometry(source, &g)) return {};
   Bid bid;
   bid.score = 20;
   bid.reason = "boot sector " + g.sectorMap().text();
   // The first FAT's first entry holds the media byte and 0xFF 0xFF.
   const SectorPlace fat = g.placeOf(g.reservedSectors);
   uint8_t first[3];
-  if (reader.readSector(fat.track, fat.track / 2, fat.track % 2, fat.record, g.sizeCode, first,
+  if (source.readSector(fat.track, fat.record, g.sizeCode, first,
                         3) == 3 &&
       first[0] == g.media && first[1] == 0xFF && first[2] == 0xFF) {
     bid.score += 10;
@@ -27,25 +27,25 @@ Bid FatFileSystem::bid(d88::D88Reader& reader) {
   return bid;
 }
 
-const Volume* FatFileSystem::load(d88::D88Reader& reader) {
-  return volume_.load(reader) ? &volume_ : nullptr;
+const Volume* FatFileSystem::load(d88::DiskSource& source) {
+  return volume_.load(source) ? &volume_ : nullptr;
 }
 
-Bid FixedFileSystem::bid(d88::D88Reader& reader) {
+Bid FixedFileSystem::bid(d88::DiskSource& source) {
   Bid bid;
   bid.score = 1;
   bid.reason = "fixed geometry " + kFixedGeometry.text();
-  uint8_t ids[4 * kMostIdsLookedAt];
+  d88::RecordId ids[kMostIdsLookedAt];
   bool fewRecords = true;
   bool systemRecord = false;
   for (int32_t track = 0; track <= kSystemTrack; ++track) {
-    const int32_t count = reader.readIds(track, ids, sizeof ids) / 4;
+    const int32_t count = source.recordIds(track, ids, kMostIdsLookedAt);
     fewRecords = fewRecords && count < kMostIdsLookedAt;
     for (int32_t i = 0; i < count; ++i) {
-      const uint8_t record = ids[4 * i + 2];
+      const uint8_t record = ids[i].r;
       fewRecords = fewRecords && record <= kLastRecord;
       systemRecord = systemRecord || (track == kSystemTrack && record >= kFatRecord &&
-                                      record <= kLastRecord && ids[4 * i + 3] == kSizeCode);
+                                      record <= kLastRecord && ids[i].n == kSizeCode);
     }
   }
   if (fewRecords && systemRecord) {
@@ -55,17 +55,16 @@ Bid FixedFileSystem::bid(d88::D88Reader& reader) {
   bid.findsNothing = true;
   uint8_t sector[kSectorSize];
   for (int32_t record = kFatRecord; record <= kLastRecord && bid.findsNothing; ++record) {
-    bid.findsNothing = reader.readSector(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2, record,
+    bid.findsNothing = source.readSector(kSystemTrack, record,
                                          kSizeCode, sector, kSectorSize) == 0;
   }
   if (bid.findsNothing) bid.reason += ", no FAT or directory record";
   return bid;
 }
 
-void FixedFileSystem::pass(d88::D88Reader& reader) {
+void FixedFileSystem::pass(d88::DiskSource& source) {
   volume_.reset();
-  reader.setSectorRange(kFirstRecord, kLastRecord);
-  loaded_ = loadVolume(reader, buffers_);
+  loaded_ = loadVolume(source, buffers_);
 }
 
 void FixedFileSystem::forget() {
@@ -74,7 +73,7 @@ void FixedFileSystem::forget() {
   loaded_ = LoadedSectors();
 }
 
-const Volume* FixedFileSystem::load(d88::D88Reader&) {
+const Volume* FixedFileSystem::load(d88::DiskSource&) {
   volume_.emplace(buffers_, loaded_, longNames_);
   return &*volume_;
 }

@@ -21,9 +21,9 @@ class FatFileSystem : public FileSystem {
   static constexpr char kName[] = "fat";
 
   const char* name() const override { return kName; }
-  Bid bid(d88::D88Reader& reader) override;
+  Bid bid(d88::DiskSource& source) override;
   // Every sector of the geometry, read from zeros (BootVolume).
-  const Volume* load(d88::D88Reader& reader) override;
+  const Volume* load(d88::DiskSource& source) override;
 
  private:
   BootVolume volume_;
@@ -46,13 +46,12 @@ class FixedFileSystem : public FileSystem {
   explicit FixedFileSystem(VolumeBuffers& buffers) : buffers_(buffers) {}
 
   const char* name() const override { return kName; }
-  Bid bid(d88::D88Reader& reader) override;
-  // Sets the reader's sector range to the geometry's records 1 to 5.
-  void pass(d88::D88Reader& reader) override;
+  Bid bid(d88::DiskSource& source) override;
+  void pass(d88::DiskSource& source) override;
   // Zeroes the buffers.
   void forget() override;
   // The buffers as the last pass() left them; never null.
-  const Volume* load(d88::D88Reader& reader) override;
+  const Volume* load(d88::DiskSource& source) override;
 
   // Whether long-name entries, which later systems write, name the entries
   // after them; off unless set. The disks of this geometry predate them.

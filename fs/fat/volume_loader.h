@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "d88/d88_reader.h"
+#include "d88/disk_source.h"
 #include "fs/fat/fixed_geometry.h"
 
 namespace d88fs {
@@ -16,7 +16,7 @@ namespace d88fs {
 void unpackFat(const std::array<uint8_t, kFatSectorSize>& fatSector,
                FatTable& fatTable);
 
-// What one load delivered: the counts that readSectors returned, for the FAT
+// What one load delivered: the counts that its reads returned, for the FAT
 // sector (kFatSectorSize when it was read whole), the root directory and
 // each track (kTrackSize when whole; track 0 is never loaded and stays 0). A
 // count covers the whole sectors read before the first one that is missing
@@ -35,14 +35,13 @@ struct LoadedSectors {
   }
 };
 
-// Loads the volume of the image currently selected in `reader` into `volume`:
+// Loads the volume of the image currently selected in `source` into `volume`:
 // the FAT sector, the three root-directory sectors and tracks 1 to 79, then
-// unpacks the FAT. Where the reader sees the container in place, a whole
-// sector of the tracks is taken where it lies (VolumeBuffers::inPlace). The reader's sector range must be kFirstRecord to
-// kLastRecord. A read that stops early leaves the rest of its buffer as it
-// was; what was loaded is returned, and nothing is reported. The FAT table
-// is always recomputed.
-LoadedSectors loadVolume(d88::D88Reader& reader, VolumeBuffers& volume);
+// unpacks the FAT. Where the source sees the file in place, a whole sector
+// of the tracks is taken where it lies (VolumeBuffers::inPlace). A read
+// that stops early leaves the rest of its buffer as it was; what was loaded
+// is returned, and nothing is reported. The FAT table is always recomputed.
+LoadedSectors loadVolume(d88::DiskSource& source, VolumeBuffers& volume);
 
 }  // namespace d88fs
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "testing/d88_builder.h"
+#include "testing/volume_loading.h"
 #include "testing/fat_volume.h"
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
@@ -47,18 +48,17 @@ class LoadVolumeTest : public ::testing::TestWithParam<bool> {
   // Opens a container of `images` and loads image `index` into volume_.
   void load(const d88test::Bytes& container, int32_t index) {
     d88test::writeFile(path_, container);
-    reader_.allowInPlace(GetParam());
-    ASSERT_TRUE(reader_.open(path_.c_str()));
-    ASSERT_EQ(reader_.containerInPlace(), GetParam() && !d88test::kWindows);
-    ASSERT_TRUE(reader_.selectImage(index));
-    reader_.setSectorRange(kFirstRecord, kLastRecord);
-    loadVolume(reader_, *volume_);
+    disk_.reader.allowInPlace(GetParam());
+    ASSERT_TRUE(disk_.reader.open(path_.c_str()));
+    ASSERT_EQ(disk_.reader.containerInPlace(), GetParam() && !d88test::kWindows);
+    ASSERT_TRUE(disk_.reader.selectImage(index));
+    loadVolume(disk_.source, *volume_);
   }
   const uint8_t* cluster(int c) const { return volume_->sector(c - 2); }
 
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
-  d88::D88Reader reader_;
+  d88test::DiskFile disk_;
   const std::unique_ptr<VolumeBuffers> volume_ = std::make_unique<VolumeBuffers>();
 };
 
@@ -104,8 +104,8 @@ TEST_P(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
   const Bytes container =
       d88test::buildContainer({first.image(), secondImage});
   load(container, 0);
-  reader_.selectImage(1);
-  loadVolume(reader_, *volume_);
+  disk_.reader.selectImage(1);
+  loadVolume(disk_.source, *volume_);
 
   // The first 100 FAT bytes are new, the rest are the first image's, and the
   // mixture is unpacked: clusters 200 and up are beyond byte 100.
@@ -127,7 +127,7 @@ TEST_P(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
   EXPECT_EQ(cluster(33)[100], 0xC3);
   EXPECT_EQ(cluster(34)[0], 0xC3);
   EXPECT_EQ(cluster(36)[1023], 0xC3);
-  const LoadedSectors loaded = loadVolume(reader_, *volume_);
+  const LoadedSectors loaded = loadVolume(disk_.source, *volume_);
   EXPECT_EQ(loaded.trackBytes[5], 2 * 1024);
   EXPECT_EQ(loaded.trackBytes[6], 1024);
   EXPECT_EQ(loaded.trackBytes[7], 5 * 1024);

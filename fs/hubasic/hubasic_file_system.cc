@@ -35,9 +35,9 @@ bool onDisk(uint32_t cluster) { return cluster >= kFirstCluster && cluster <= kL
 
 // Reads logical record `record` (from 0) of the 2D geometry into `bytes`
 // (256 of them); false unless it is delivered whole.
-bool readRecord(d88::D88Reader& reader, int32_t record, uint8_t* bytes) {
+bool readRecord(d88::DiskSource& source, int32_t record, uint8_t* bytes) {
   const SectorPlace place = kTwoDGeometry.placeOf(record);
-  return reader.readSector(place.track, place.track / 2, place.track % 2, place.record,
+  return source.readSector(place.track, place.record,
                            kTwoDSizeCode, bytes, kTwoDRecordSize) == kTwoDRecordSize;
 }
 
@@ -81,23 +81,23 @@ bool chainStaysOnDisk(const uint8_t* fat, uint32_t start) {
 
 }  // namespace
 
-Survey survey(d88::D88Reader& reader) {
+Survey survey(d88::DiskSource& source) {
   Survey found;
-  if (!isTwoDImage(reader)) return found;
+  if (!isTwoDImage(source)) return found;
   uint8_t boot[kTwoDRecordSize];
-  if (readRecord(reader, kBootRecord, boot) && isBootEntry(boot)) {
+  if (readRecord(source, kBootRecord, boot) && isBootEntry(boot)) {
     const int32_t start = d88::readLe16(boot + kStartOffset);
     const int32_t records = recordsFor(d88::readLe16(boot + kSizeOffset));
     bool present = start + records <= kTwoDGeometry.sectorCount;
     uint8_t record[kTwoDRecordSize];
-    for (int32_t k = 0; k < records && present; ++k) present = readRecord(reader, start + k, record);
+    for (int32_t k = 0; k < records && present; ++k) present = readRecord(source, start + k, record);
     found.boot = present;
   }
   uint8_t fat[kTwoDRecordSize];
-  if (!readRecord(reader, kFatRecord, fat) || !isFat(fat)) return found;
+  if (!readRecord(source, kFatRecord, fat) || !isFat(fat)) return found;
   std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryRecords) * kTwoDRecordSize, 0);
   for (int32_t k = 0; k < kDirectoryRecords; ++k) {
-    readRecord(reader, kDirectoryRecord + k, directory.data() + k * kTwoDRecordSize);
+    readRecord(source, kDirectoryRecord + k, directory.data() + k * kTwoDRecordSize);
   }
   int32_t entries = 0;
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
@@ -119,8 +119,8 @@ Survey survey(d88::D88Reader& reader) {
   return found;
 }
 
-Bid HuBasicFileSystem::bid(d88::D88Reader& reader) {
-  const Survey found = survey(reader);
+Bid HuBasicFileSystem::bid(d88::DiskSource& source) {
+  const Survey found = survey(source);
   Bid bid;
   if (found.fat) {
     bid.score = 40 + std::min<int32_t>(found.entries, 20) + (found.guards ? 5 : 0);
@@ -133,16 +133,16 @@ Bid HuBasicFileSystem::bid(d88::D88Reader& reader) {
   return bid;
 }
 
-const Volume* HuBasicFileSystem::load(d88::D88Reader& reader) {
-  const Survey found = survey(reader);
+const Volume* HuBasicFileSystem::load(d88::DiskSource& source) {
+  const Survey found = survey(source);
   if (!found.fat && !found.boot) return nullptr;
-  volume_.load(reader, found);
+  volume_.load(source, found);
   return &volume_;
 }
 
-void HuBasicVolume::load(d88::D88Reader& reader, const Survey& survey) {
+void HuBasicVolume::load(d88::DiskSource& source, const Survey& survey) {
   survey_ = survey;
-  image_.load(reader, kTwoDGeometry);
+  image_.load(source, kTwoDGeometry);
 }
 
 Geometry HuBasicVolume::geometry() const { return kTwoDGeometry; }

@@ -34,8 +34,8 @@ struct Survey {
 // The volume: every record of the disk, read from zeros.
 class HuBasicVolume : public Volume {
  public:
-  // Reads the image selected in `reader`; `survey` says what it holds.
-  void load(d88::D88Reader& reader, const Survey& survey);
+  // Reads the image selected in `source`; `survey` says what it holds.
+  void load(d88::DiskSource& source, const Survey& survey);
 
   Geometry geometry() const override;
   // The boot entry first, where there is one, then every live entry of the
@@ -69,16 +69,16 @@ class HuBasicFileSystem : public FileSystem {
   static constexpr char kName[] = "hubasic";
 
   const char* name() const override { return kName; }
-  Bid bid(d88::D88Reader& reader) override;
-  const Volume* load(d88::D88Reader& reader) override;
+  Bid bid(d88::DiskSource& source) override;
+  const Volume* load(d88::DiskSource& source) override;
 
  private:
   HuBasicVolume volume_;
 };
 
-// What the image selected in `reader` shows of Hu-BASIC; nothing unless it
+// What the image selected in `source` shows of Hu-BASIC; nothing unless it
 // is a 2D image.
-Survey survey(d88::D88Reader& reader);
+Survey survey(d88::DiskSource& source);
 
 }  // namespace hubasic
 }  // namespace d88fs

@@ -54,7 +54,7 @@ Bytes prefix(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), byte
 class HuBasicTest : public ::testing::Test {
  protected:
   const Volume* load(const d88test::Image& image) {
-    return d88test::loadWith(system_, reader_, path_, image);
+    return d88test::loadWith(system_, disk_, path_, image);
   }
   static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
     return d88test::joinedBytes(volume, entry);
@@ -62,7 +62,7 @@ class HuBasicTest : public ::testing::Test {
 
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
-  d88::D88Reader reader_;
+  d88test::DiskFile disk_;
   HuBasicFileSystem system_;
 };
 
@@ -222,9 +222,9 @@ TEST_F(HuBasicTest, BootPrograms) {
   // The bid: a FAT bids above a boot program alone, which bids above the
   // fixed geometry.
   d88test::writeFile(path_, d88test::buildImage(only));
-  ASSERT_TRUE(reader_.open(path_.c_str()));
-  ASSERT_TRUE(reader_.selectImage(0));
-  const Bid alone = system_.bid(reader_);
+  ASSERT_TRUE(disk_.reader.open(path_.c_str()));
+  ASSERT_TRUE(disk_.reader.selectImage(0));
+  const Bid alone = system_.bid(disk_.source);
   EXPECT_EQ(alone.score, 10);
   EXPECT_EQ(alone.reason, "boot program only");
   // A boot program whose records are not all on the disk is none.

@@ -39,8 +39,8 @@ int32_t systemRecord(int32_t record) {
   return kSystemSlot * kTwoDRecordsPerTrack + record - 1;
 }
 
-bool readSystemRecord(d88::D88Reader& reader, int32_t record, uint8_t* bytes) {
-  return reader.readSector(kSystemSlot, kSystemSlot / 2, kSystemSlot % 2, record, kTwoDSizeCode,
+bool readSystemRecord(d88::DiskSource& source, int32_t record, uint8_t* bytes) {
+  return source.readSector(kSystemSlot, record, kTwoDSizeCode,
                            bytes, kTwoDRecordSize) == kTwoDRecordSize;
 }
 
@@ -61,15 +61,15 @@ bool isFat(const uint8_t* fat) {
 
 }  // namespace
 
-Survey survey(d88::D88Reader& reader) {
+Survey survey(d88::DiskSource& source) {
   Survey found;
-  if (!isTwoDImage(reader)) return found;
-  uint8_t ids[4 * kMostIdsLookedAt];
-  const int32_t count = reader.readIds(kSystemSlot, ids, sizeof ids) / 4;
+  if (!isTwoDImage(source)) return found;
+  d88::RecordId ids[kMostIdsLookedAt];
+  const int32_t count = source.recordIds(kSystemSlot, ids, kMostIdsLookedAt);
   bool present[kTwoDRecordsPerTrack + 1] = {};
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t record = ids[4 * i + 2];
-    if (record >= 1 && record <= kTwoDRecordsPerTrack && ids[4 * i + 3] == kTwoDSizeCode) {
+    const uint8_t record = ids[i].r;
+    if (record >= 1 && record <= kTwoDRecordsPerTrack && ids[i].n == kTwoDSizeCode) {
       present[record] = true;
     }
   }
@@ -80,13 +80,13 @@ Survey survey(d88::D88Reader& reader) {
   bool read[kFatCopies] = {};
   int32_t chosen = -1;
   for (int32_t k = 0; k < kFatCopies; ++k) {
-    read[k] = readSystemRecord(reader, kFirstFatRecord + k, copies[k]);
+    read[k] = readSystemRecord(source, kFirstFatRecord + k, copies[k]);
     if (chosen < 0 && read[k] && isFat(copies[k])) chosen = k;
   }
   if (chosen < 0) return found;
   std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryRecords) * kTwoDRecordSize, 0);
   for (int32_t k = 0; k < kDirectoryRecords; ++k) {
-    readSystemRecord(reader, k + 1, directory.data() + k * kTwoDRecordSize);
+    readSystemRecord(source, k + 1, directory.data() + k * kTwoDRecordSize);
   }
   int32_t entries = 0;
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
@@ -108,8 +108,8 @@ Survey survey(d88::D88Reader& reader) {
   return found;
 }
 
-Bid N88FileSystem::bid(d88::D88Reader& reader) {
-  const Survey found = survey(reader);
+Bid N88FileSystem::bid(d88::DiskSource& source) {
+  const Survey found = survey(source);
   Bid bid;
   if (!found.found) return bid;
   bid.score = 40 + std::min<int32_t>(found.entries, 20) + (found.differing.empty() ? 5 : 0);
@@ -118,16 +118,16 @@ Bid N88FileSystem::bid(d88::D88Reader& reader) {
   return bid;
 }
 
-const Volume* N88FileSystem::load(d88::D88Reader& reader) {
-  const Survey found = survey(reader);
+const Volume* N88FileSystem::load(d88::DiskSource& source) {
+  const Survey found = survey(source);
   if (!found.found) return nullptr;
-  volume_.load(reader, found);
+  volume_.load(source, found);
   return &volume_;
 }
 
-void N88Volume::load(d88::D88Reader& reader, const Survey& survey) {
+void N88Volume::load(d88::DiskSource& source, const Survey& survey) {
   survey_ = survey;
-  image_.load(reader, kTwoDGeometry);
+  image_.load(source, kTwoDGeometry);
 }
 
 Geometry N88Volume::geometry() const { return kTwoDGeometry; }

@@ -40,7 +40,7 @@ struct Survey {
 // The volume: every record of the disk, read from zeros.
 class N88Volume : public Volume {
  public:
-  void load(d88::D88Reader& reader, const Survey& survey);
+  void load(d88::DiskSource& source, const Survey& survey);
 
   Geometry geometry() const override;
   // Every live entry of the directory, up to the first 0xFF.
@@ -76,15 +76,15 @@ class N88FileSystem : public FileSystem {
   static constexpr char kName[] = "n88";
 
   const char* name() const override { return kName; }
-  Bid bid(d88::D88Reader& reader) override;
-  const Volume* load(d88::D88Reader& reader) override;
+  Bid bid(d88::DiskSource& source) override;
+  const Volume* load(d88::DiskSource& source) override;
 
  private:
   N88Volume volume_;
 };
 
-// What the image selected in `reader` shows of N88-BASIC.
-Survey survey(d88::D88Reader& reader);
+// What the image selected in `source` shows of N88-BASIC.
+Survey survey(d88::DiskSource& source);
 
 }  // namespace n88
 }  // namespace d88fs

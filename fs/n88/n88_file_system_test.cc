@@ -38,7 +38,7 @@ const Bytes kProgram = {0x0C, 0x00, 0x0A, 0x00, 0x91, 0x22, 'h', 'i', 0x22, 0x00
 class N88Test : public ::testing::Test {
  protected:
   const Volume* load(const d88test::Image& image) {
-    return d88test::loadWith(system_, reader_, path_, image);
+    return d88test::loadWith(system_, disk_, path_, image);
   }
   static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
     return d88test::joinedBytes(volume, entry);
@@ -46,7 +46,7 @@ class N88Test : public ::testing::Test {
 
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
-  d88::D88Reader reader_;
+  d88test::DiskFile disk_;
   N88FileSystem system_;
 };
 
@@ -189,7 +189,7 @@ TEST(N88ToolTest, EveryMode) {
   EXPECT_EQ(result.out, std::string(kProgram.begin(), kProgram.end()) + "text");
   result = run({"-l", "-j", "-v", "-u"});
   EXPECT_EQ(result.out,
-            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"imageName\":\"PC88\",\"storedImageName\":\"50433838\",\"media\":\"2D\","
+            "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"source\":\"d88\",\"imageName\":\"PC88\",\"storedImageName\":\"50433838\",\"media\":\"2D\","
             "\"fileSystem\":{\"name\":\"n88\",\"geometry\":{\"cylinders\":40,\"heads\":2,"
             "\"sectorsPerTrack\":16,\"sectorSize\":256},\"bid\":47,\"reason\":\"N88-BASIC FAT "
             "and directory, 2 entries\"},\"diskAttribute\":0}\n"

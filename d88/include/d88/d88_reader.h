@@ -31,24 +31,12 @@
 #include <vector>
 
 #include "d88/d88_format.h"
+#include "d88/disk_source.h"
 
 namespace d88 {
 
 class FileWindow;
 class RecordIndex;
-
-// The header of one sector record, as stored, and how much of its data the
-// file holds.
-struct RecordHeader {
-  uint8_t c = 0, h = 0, r = 0, n = 0;  // its ID
-  uint16_t sectorCount = 0;  // the records of its track, as it says
-  uint8_t density = 0;       // 0x00 double density, 0x40 single
-  uint8_t deleted = 0;       // 0x10: a deleted-data mark
-  uint8_t status = 0;        // the controller's status when imaged; 0 when read cleanly
-  uint16_t dataSize = 0;     // the data bytes that follow, as it says
-  // The data bytes the file holds: dataSize, or fewer where the file ends.
-  int32_t dataAvailable = 0;
-};
 
 class D88Reader {
  public:
@@ -204,6 +192,16 @@ class D88Reader {
   // other (dataAvailable bytes each).
   int32_t readRecordHeaders(int32_t track, RecordHeader* destination, int32_t maxRecords,
                             std::vector<uint8_t>* data = nullptr);
+
+  // The open file's bytes whatever they hold, for a source of another form
+  // that reads the same file (a plain sector image, plain_image.h): stores
+  // up to `length` bytes from `position` at `destination` and returns how
+  // many the file holds there. 0 with no container, or for a position
+  // outside the file.
+  int32_t readFile(int64_t position, uint8_t* destination, int32_t length);
+  // The `length` bytes at `position` in place, as sectorInPlace() gives
+  // them; null unless the container is seen in place and holds them all.
+  const uint8_t* fileInPlace(int64_t position, int32_t length);
 
  private:
   // Drops the current image: no track table, size, media type or name.
