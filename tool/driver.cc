@@ -21,8 +21,7 @@ namespace {
 
 constexpr char kHelp[] =
     "Usage: d88unpack [OPTIONS] CONTAINER [NAME...]\n"
-    "Lists and extracts the files of every disk image in a D88 container.\n"
-    "\n"
+    "Lists and extracts the files of every image in a D88 container or sector image.\n"
     "  (no mode)  list every entry and create its file in the output directory\n"
     "  -l         list only; create nothing\n"
     "  -t         test: list, read every file as a run would, report damage\n"
@@ -39,6 +38,7 @@ constexpr char kHelp[] =
     "  -j         one JSON object per entry instead of listing lines\n"
     "  -b         read each volume as its boot sector describes it\n"
     "  -f FS      read every image with file system FS: fat, hubasic, n88, fixed\n"
+    "  --geometry CxHxSxN  read the file as a plain sector image of that geometry\n"
     "  -r         list and extract subdirectories too\n"
     "  -a         BASIC programs and ASCII files of the BASIC disks as text\n"
     "  -h, -V     show this help (--help), the version (--version); -- ends options\n"
@@ -47,7 +47,7 @@ constexpr char kHelp[] =
     "with -r whole paths). -s goes with the run only, -d and -n with the run and\n"
     "--raw, -v and -j not with -p, -j not with --raw, -r and NAMEs with neither\n"
     "--raw nor --info, -b not with -f, -a with the run and -p only.\n"
-    "Exit status: 0 done; 1 usage, open or write failure, or no D88 file; 2 asked\n"
+    "Exit status: 0 done; 1 usage, open or write failure, or no disk file; 2 asked\n"
     "for and not there, read by no file system, or damage found by -t.\n";
 
 // Opens the container of `options` and runs them over it; the status.

@@ -13,7 +13,7 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // line.
 constexpr char kSynopsisFormat[] =
     "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] [-n] "
-    "[-i LIST] [--] "
+    "[-i LIST] [--geometry CxHxSxN] [--] "
     "CONTAINER [NAME...]\n"
     "       %s -m [OPTIONS] CONTAINER...\n";
 
