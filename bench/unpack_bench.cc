@@ -37,6 +37,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/hubasic_disk.h"
 #include "testing/run_tool.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +175,23 @@ d88test::Image randomVolume(std::mt19937& random, int files, int clusters,
   return volume.image("BENCH");
 }
 
+// The plain sector image of `image`: `slots` track slots of records 1 to
+// `sectors` of `size` bytes, one after the other; what the image lacks is
+// zeros.
+Bytes plainImage(const d88test::Image& image, int slots, int sectors, int size) {
+  Bytes plain(static_cast<size_t>(slots) * sectors * size, 0);
+  for (const auto& track : image.tracks) {
+    if (track.first >= slots) continue;
+    for (const d88test::SectorRecord& record : track.second) {
+      if (record.r < 1 || record.r > sectors) continue;
+      const size_t at = (static_cast<size_t>(track.first) * sectors + record.r - 1) * size;
+      std::copy_n(record.data.begin(), std::min<size_t>(record.data.size(), size),
+                  plain.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  return plain;
+}
+
 // Appends `count` records of `dataSize` bytes with an ID the tool never asks
 // for (size code 0) and the sector count `sectorCount`.
 void appendRun(Bytes& bytes, size_t count, uint16_t dataSize, uint16_t sectorCount) {
@@ -291,6 +309,18 @@ int main(int argc, char** argv) {
       std::mt19937 oneRandom(2);
       const d88test::Image one = randomVolume(oneRandom, 15, 20, root / "src1", &names);
       d88test::writeFile((root / "one.d88").string(), d88test::buildImage(one));
+      d88test::writeFile((root / "one-plain.img").string(), plainImage(one, 80, 5, 1024));
+      // An X1 disk of 12 files, in both forms: its 327,680 bytes fit three
+      // geometries, which detection tries in turn.
+      d88test::HuBasicDisk x1;
+      for (int f = 0; f < 12; ++f) {
+        Bytes content(static_cast<size_t>(3000 + 500 * f));
+        for (uint8_t& byte : content) byte = static_cast<uint8_t>(oneRandom());
+        x1.addFile(0x01, "FILE" + std::to_string(f), "BIN", content);
+      }
+      const d88test::Image x1Image = x1.image("X1");
+      d88test::writeFile((root / "x1.d88").string(), d88test::buildImage(x1Image));
+      d88test::writeFile((root / "x1.2d").string(), plainImage(x1Image, 80, 16, 256));
       if (haveMtools) {
         std::string make = "mformat -C -i " + (root / "one.img").string() +
                            " -t 40 -h 2 -s 5 -S 3 :: && mcopy -m -i " +
@@ -389,6 +419,27 @@ int main(int argc, char** argv) {
                    5 * runs);
     row("many disks, detection", manyDisks[0].seconds * 1000, "ms",
         manyDisks[1].seconds * 1000, "-f fixed", 1.05, true);
+  }
+
+  // A plain sector image against its D88 form, the same disk read the same
+  // way; and detection on an ambiguous size (three geometries bid) against
+  // -f of the file system that wins. In turns, in memory.
+  std::printf("Plain sector images, in memory; median of %d runs\n", 20 * runs);
+  {
+    const std::string one = (memoryRoot / "one.d88").string();
+    const std::string onePlain = (memoryRoot / "one-plain.img").string();
+    const std::string x1 = (memoryRoot / "x1.d88").string();
+    const std::string x1Plain = (memoryRoot / "x1.2d").string();
+    const std::vector<Measure> measured = medianRuns(
+        {{options.tool, onePlain}, {options.tool, one}, {options.tool, x1Plain},
+         {options.tool, x1}, {options.tool, "-f", "hubasic", x1Plain}},
+        memoryRoot, 20 * runs);
+    row("fixed geometry, 409,600 bytes", measured[0].seconds * 1000, "ms",
+        measured[1].seconds * 1000, "its D88 form", 1.05, true);
+    row("Hu-BASIC, 327,680 bytes", measured[2].seconds * 1000, "ms",
+        measured[3].seconds * 1000, "its D88 form", 1.05, true);
+    row("Hu-BASIC, 327,680 bytes, detection", measured[2].seconds * 1000, "ms",
+        measured[4].seconds * 1000, "-f hubasic", 1.05, true);
   }
 
   // Many containers on one machine: P parallel runs against P times the
