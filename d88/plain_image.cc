@@ -162,6 +162,7 @@ int32_t PlainImage::recordHeaders(int32_t slot, RecordHeader* destination, int32
 }
 
 int32_t PlainImage::recordIds(int32_t slot, RecordId* destination, int32_t most) {
+  if (!selected_) return 0;
   const PlainGeometry& g = geometry();
   const TrackAddress address = trackAddress(slot);
   const int32_t count = std::min(recordsHeld(slot), std::max(most, 0));
@@ -194,7 +195,7 @@ int32_t PlainImage::readRecord(int32_t slot, const RecordId& id, uint8_t* destin
 
 const uint8_t* PlainImage::recordInPlace(int32_t slot, const RecordId& id, int32_t length) {
   int64_t position;
-  if (length <= 0 || length > geometry().sectorSize() || !recordPosition(slot, id, &position)) {
+  if (length <= 0 || !recordPosition(slot, id, &position) || length > geometry().sectorSize()) {
     return nullptr;
   }
   return file_.fileInPlace(position, length);

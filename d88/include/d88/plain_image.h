@@ -30,8 +30,9 @@ std::vector<PlainGeometry> plainGeometriesOfSize(int64_t size);
 // False, leaving *geometry untouched, for any other text.
 bool parsePlainGeometry(const std::string& text, PlainGeometry* geometry);
 
-// The file open in `file` read as a plain image in each of `layouts` (one at
-// least), the first selected with the image. `file` stays owned by the
+// The file open in `file` read as a plain image in each of `layouts`, the
+// first selected with the image; with no layout it holds an image that
+// cannot be selected, and every read finds nothing. `file` stays owned by the
 // caller and must outlive the source; only its bytes are read
 // (D88Reader::readFile), whatever the reader took its images to be. A file
 // shorter than the geometry lacks the rest: the records it does not reach
