@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 namespace d88fs {
@@ -39,6 +39,31 @@ struct StoredTime {
 
 // The days of `month` (1 to 12) of `year` in the Gregorian calendar.
 int daysInMonth(int year, int month);
+
+// The values a file system's own field of an entry can take. Each is a
+// type of its own, so that a value says what it is where it is written: a
+// text never turns into a flag, a count never into an address.
+struct IntegerValue {
+  int64_t value = 0;  // a count or a number as stored (a start cluster)
+};
+struct TextValue {
+  std::string value;  // ASCII
+};
+struct FlagValue {
+  bool value = false;  // whether the entry has what the field names
+};
+struct AddressValue {
+  uint16_t value = 0;  // an address of the machine's 64 KiB (where a program loads or starts)
+};
+using FieldValue = std::variant<IntegerValue, TextValue, FlagValue, AddressValue>;
+
+// A field of the entry that only its file system has ("cluster", Hu-BASIC's
+// "loadAddress"): a key, the same on every entry of that file system, and
+// its value.
+struct Field {
+  std::string key;
+  FieldValue value;
+};
 
 struct Entry {
   // The name as the file system forms it from the stored bytes (FAT: the
@@ -83,9 +108,9 @@ struct Entry {
   // rest graphic characters that no other system has.
   bool singleByteName = false;
   TextForm textForm = TextForm::kNone;
-  // The file system's own fields, for the JSON objects: each a key and its
-  // value written as JSON ("12", "true"), in the order they are shown.
-  std::vector<std::pair<std::string, std::string>> fields;
+  // The file system's own fields, for the JSON objects, in the order they
+  // are shown.
+  std::vector<Field> fields;
 };
 
 }  // namespace d88fs

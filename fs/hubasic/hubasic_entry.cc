@@ -73,11 +73,11 @@ Entry decodeEntry(const uint8_t* entry, bool boot) {
                                              : TextForm::kNone;
   }
   decoded.fields = {
-      {"loadAddress", std::to_string(d88::readLe16(entry + kLoadAddressOffset))},
-      {"execAddress", std::to_string(d88::readLe16(entry + kExecAddressOffset))},
-      {"password", entry[kPasswordOffset] != kNoPassword ? "true" : "false"},
-      {"boot", boot ? "true" : "false"},
-      {"cluster", std::to_string(decoded.startCluster)},
+      {"loadAddress", AddressValue{d88::readLe16(entry + kLoadAddressOffset)}},
+      {"execAddress", AddressValue{d88::readLe16(entry + kExecAddressOffset)}},
+      {"password", FlagValue{entry[kPasswordOffset] != kNoPassword}},
+      {"boot", FlagValue{boot}},
+      {"cluster", IntegerValue{decoded.startCluster}},
   };
   return decoded;
 }

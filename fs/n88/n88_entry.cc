@@ -29,7 +29,7 @@ Entry decodeEntry(const uint8_t* entry) {
                      : (attribute & kAttributeBinary) ? TextForm::kNone
                                                       : TextForm::kAscii;
   decoded.startCluster = entry[kClusterOffset];
-  decoded.fields = {{"cluster", std::to_string(decoded.startCluster)}};
+  decoded.fields = {{"cluster", IntegerValue{decoded.startCluster}}};
   return decoded;
 }
 
