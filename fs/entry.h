@@ -17,6 +17,20 @@ enum class EntryKind {
   kLabel,      // names the volume; no bytes
 };
 
+// The character set that a name or a text is stored in, which says how its
+// bytes become characters.
+enum class CharacterSet {
+  // Shift_JIS, as MS-DOS writes it (the FAT disks): 0x81 to 0x9F and 0xE0
+  // to 0xFC lead a character of two bytes, 0xA1 to 0xDF are half-width
+  // katakana.
+  kShiftJis,
+  // The single-byte sets of the disk BASICs' machines: 0x20 to 0x7E ASCII,
+  // 0xA1 to 0xDF half-width katakana, the rest graphic characters that no
+  // other system has (each machine its own).
+  kX1,      // the X1's (Hu-BASIC)
+  kPc8801,  // the PC-8801's (N88-BASIC)
+};
+
 // What a file's bytes are where its file system marks them as text, which
 // can then be written as text (fs/basic/program_text.h).
 enum class TextForm {
@@ -103,10 +117,9 @@ struct Entry {
   // A boot program, which the machine loads by itself from records, not
   // through the allocation table.
   bool bootProgram = false;
-  // The name's bytes are single-byte characters of the disk's machine, not
-  // Shift_JIS: 0x20 to 0x7E ASCII, 0xA1 to 0xDF half-width katakana, the
-  // rest graphic characters that no other system has.
-  bool singleByteName = false;
+  // The character set of the name, and of the text of a file marked as text
+  // (textForm).
+  CharacterSet characterSet = CharacterSet::kShiftJis;
   TextForm textForm = TextForm::kNone;
   // The file system's own fields, for the JSON objects, in the order they
   // are shown.

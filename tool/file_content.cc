@@ -12,7 +12,7 @@ FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entr
   const std::vector<uint8_t> stored = bytes_.joined();
   const d88fs::ProgramText text =
       d88fs::asText(entry.textForm, stored.data(), stored.size(), textLineEnd());
-  text_ = encoding.singleByteText(text.text);
+  text_ = encoding.fileText(entry.characterSet, text.text);
   bytes_.pieces.clear();
   if (!text_.empty()) {
     bytes_.pieces.push_back({reinterpret_cast<const uint8_t*>(text_.data()), text_.size()});

@@ -45,7 +45,7 @@ bool hasPrintableName(const uint8_t* entry) {
 
 Entry decodeEntry(const uint8_t* entry, bool boot) {
   Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
-                             kExtensionSize, 17);
+                             kExtensionSize, 17, CharacterSet::kX1);
   const uint8_t mode = entry[kModeOffset];
   decoded.attributes = mode;
   decoded.kind = (mode & kModeDirectory) ? EntryKind::kDirectory : EntryKind::kFile;

@@ -117,7 +117,7 @@ TEST_F(HuBasicTest, EntriesAndTheirFields) {
     EXPECT_EQ(e.time.has_value(), expected[k].dated) << e.name;
     EXPECT_EQ(e.length, expected[k].length) << e.name;
     EXPECT_EQ(e.nameColumns, 17);
-    EXPECT_TRUE(e.singleByteName);
+    EXPECT_EQ(e.characterSet, CharacterSet::kX1);
     std::string fields;
     for (const Field& field : e.fields) fields += field.key + "=" + jsonValue(field.value) + " ";
     EXPECT_EQ(fields, expected[k].fields) << e.name;

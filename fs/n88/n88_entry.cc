@@ -13,7 +13,7 @@ bool hasPrintableName(const uint8_t* entry) {
 
 Entry decodeEntry(const uint8_t* entry) {
   Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
-                             kExtensionSize, 10);
+                             kExtensionSize, 10, CharacterSet::kPc8801);
   const uint8_t attribute = entry[kAttributeOffset];
   decoded.attributes = attribute;
   decoded.letters = (attribute & kAttributeBasic)    ? "P"
