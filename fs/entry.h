@@ -31,13 +31,32 @@ enum class CharacterSet {
   kPc8801,  // the PC-8801's (N88-BASIC)
 };
 
+// The BASIC whose tokens a program is stored in: each has its own keyword
+// codes, constants and line chain.
+enum class BasicDialect {
+  kHuBasic,   // the X1's Hu-BASIC
+  kN88Basic,  // the PC-8801's N88-BASIC
+};
+
 // What a file's bytes are where its file system marks them as text, which
 // can then be written as text (fs/basic/program_text.h).
-enum class TextForm {
-  kNone,      // bytes alone: binaries, boot programs, every FAT file
-  kAscii,     // text up to its first 0x1A, lines ended by CR or CR LF
-  kHuBasic,   // a tokenized program of the X1's Hu-BASIC
-  kN88Basic,  // a tokenized program of the PC-8801's N88-BASIC
+struct TextForm {
+  enum class Kind {
+    kNone,       // bytes alone: binaries, boot programs, every FAT file
+    kAscii,      // text up to its first 0x1A, lines ended by CR or CR LF
+    kTokenized,  // a tokenized BASIC program, of `dialect`
+  };
+
+  static constexpr TextForm none() { return {}; }
+  static constexpr TextForm ascii() { return {Kind::kAscii, BasicDialect::kHuBasic}; }
+  static constexpr TextForm tokenized(BasicDialect basic) { return {Kind::kTokenized, basic}; }
+
+  // Whether the bytes are text at all.
+  constexpr bool isText() const { return kind != Kind::kNone; }
+
+  Kind kind = Kind::kNone;
+  // The BASIC of a tokenized program; the other kinds leave it unread.
+  BasicDialect dialect = BasicDialect::kHuBasic;
 };
 
 // A date and time as the entry stores them, decoded but not checked: a
@@ -120,7 +139,7 @@ struct Entry {
   // The character set of the name, and of the text of a file marked as text
   // (textForm).
   CharacterSet characterSet = CharacterSet::kShiftJis;
-  TextForm textForm = TextForm::kNone;
+  TextForm textForm = TextForm::none();
   // The file system's own fields, for the JSON objects, in the order they
   // are shown.
   std::vector<Field> fields;

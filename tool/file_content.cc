@@ -8,7 +8,7 @@ namespace d88unpack {
 FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
                          const Encoding& encoding) {
   volume.fileBytes(entry, &bytes_);
-  if (!asText || entry.textForm == d88fs::TextForm::kNone) return;
+  if (!asText || !entry.textForm.isText()) return;
   const std::vector<uint8_t> stored = bytes_.joined();
   const d88fs::ProgramText text =
       d88fs::asText(entry.textForm, stored.data(), stored.size(), textLineEnd());

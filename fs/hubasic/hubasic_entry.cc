@@ -68,9 +68,9 @@ Entry decodeEntry(const uint8_t* entry, bool boot) {
   decoded.startCluster = d88::readLe16(entry + kStartOffset);
   decoded.bootProgram = boot;
   if (!boot && decoded.kind == EntryKind::kFile) {
-    decoded.textForm = (mode & kModeBasic)   ? TextForm::kHuBasic
-                       : (mode & kModeAscii) ? TextForm::kAscii
-                                             : TextForm::kNone;
+    decoded.textForm = (mode & kModeBasic)   ? TextForm::tokenized(BasicDialect::kHuBasic)
+                       : (mode & kModeAscii) ? TextForm::ascii()
+                                             : TextForm::none();
   }
   decoded.fields = {
       {"loadAddress", AddressValue{d88::readLe16(entry + kLoadAddressOffset)}},

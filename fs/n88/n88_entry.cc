@@ -25,9 +25,9 @@ Entry decodeEntry(const uint8_t* entry) {
     if (!decoded.listedLetters.empty()) decoded.listedLetters += ' ';
     decoded.listedLetters += letter;
   }
-  decoded.textForm = (attribute & kAttributeBasic)    ? TextForm::kN88Basic
-                     : (attribute & kAttributeBinary) ? TextForm::kNone
-                                                      : TextForm::kAscii;
+  decoded.textForm = (attribute & kAttributeBasic)    ? TextForm::tokenized(BasicDialect::kN88Basic)
+                     : (attribute & kAttributeBinary) ? TextForm::none()
+                                                      : TextForm::ascii();
   decoded.startCluster = entry[kClusterOffset];
   decoded.fields = {{"cluster", IntegerValue{decoded.startCluster}}};
   return decoded;
