@@ -254,7 +254,8 @@ TEST_F(HuBasicTest, MissingSystemRecords) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].place.track, 1);
   EXPECT_EQ(missing[0].place.record, 4);
-  EXPECT_FALSE(missing[0].fat);
+  EXPECT_EQ(missing[0].kind, SystemRecord::kDirectory);
+  EXPECT_EQ(missing[0].label, "");
 }
 
 // A disk through the tool, once per mode.
