@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 namespace d88fs {
@@ -17,13 +17,46 @@ enum class EntryKind {
   kLabel,      // names the volume; no bytes
 };
 
+// The character set that a name or a text is stored in, which says how its
+// bytes become characters.
+enum class CharacterSet {
+  // Shift_JIS, as MS-DOS writes it (the FAT disks): 0x81 to 0x9F and 0xE0
+  // to 0xFC lead a character of two bytes, 0xA1 to 0xDF are half-width
+  // katakana.
+  kShiftJis,
+  // The single-byte sets of the disk BASICs' machines: 0x20 to 0x7E ASCII,
+  // 0xA1 to 0xDF half-width katakana, the rest graphic characters that no
+  // other system has (each machine its own).
+  kX1,      // the X1's (Hu-BASIC)
+  kPc8801,  // the PC-8801's (N88-BASIC)
+};
+
+// The BASIC whose tokens a program is stored in: each has its own keyword
+// codes, constants and line chain.
+enum class BasicDialect {
+  kHuBasic,   // the X1's Hu-BASIC
+  kN88Basic,  // the PC-8801's N88-BASIC
+};
+
 // What a file's bytes are where its file system marks them as text, which
 // can then be written as text (fs/basic/program_text.h).
-enum class TextForm {
-  kNone,      // bytes alone: binaries, boot programs, every FAT file
-  kAscii,     // text up to its first 0x1A, lines ended by CR or CR LF
-  kHuBasic,   // a tokenized program of the X1's Hu-BASIC
-  kN88Basic,  // a tokenized program of the PC-8801's N88-BASIC
+struct TextForm {
+  enum class Kind {
+    kNone,       // bytes alone: binaries, boot programs, every FAT file
+    kAscii,      // text up to its first 0x1A, lines ended by CR or CR LF
+    kTokenized,  // a tokenized BASIC program, of `dialect`
+  };
+
+  static constexpr TextForm none() { return {}; }
+  static constexpr TextForm ascii() { return {Kind::kAscii, BasicDialect::kHuBasic}; }
+  static constexpr TextForm tokenized(BasicDialect basic) { return {Kind::kTokenized, basic}; }
+
+  // Whether the bytes are text at all.
+  constexpr bool isText() const { return kind != Kind::kNone; }
+
+  Kind kind = Kind::kNone;
+  // The BASIC of a tokenized program; the other kinds leave it unread.
+  BasicDialect dialect = BasicDialect::kHuBasic;
 };
 
 // A date and time as the entry stores them, decoded but not checked: a
@@ -39,6 +72,31 @@ struct StoredTime {
 
 // The days of `month` (1 to 12) of `year` in the Gregorian calendar.
 int daysInMonth(int year, int month);
+
+// The values a file system's own field of an entry can take. Each is a
+// type of its own, so that a value says what it is where it is written: a
+// text never turns into a flag, a count never into an address.
+struct IntegerValue {
+  int64_t value = 0;  // a count or a number as stored (a start cluster)
+};
+struct TextValue {
+  std::string value;  // ASCII
+};
+struct FlagValue {
+  bool value = false;  // whether the entry has what the field names
+};
+struct AddressValue {
+  uint16_t value = 0;  // an address of the machine's 64 KiB (where a program loads or starts)
+};
+using FieldValue = std::variant<IntegerValue, TextValue, FlagValue, AddressValue>;
+
+// A field of the entry that only its file system has ("cluster", Hu-BASIC's
+// "loadAddress"): a key, the same on every entry of that file system, and
+// its value.
+struct Field {
+  std::string key;
+  FieldValue value;
+};
 
 struct Entry {
   // The name as the file system forms it from the stored bytes (FAT: the
@@ -78,14 +136,13 @@ struct Entry {
   // A boot program, which the machine loads by itself from records, not
   // through the allocation table.
   bool bootProgram = false;
-  // The name's bytes are single-byte characters of the disk's machine, not
-  // Shift_JIS: 0x20 to 0x7E ASCII, 0xA1 to 0xDF half-width katakana, the
-  // rest graphic characters that no other system has.
-  bool singleByteName = false;
-  TextForm textForm = TextForm::kNone;
-  // The file system's own fields, for the JSON objects: each a key and its
-  // value written as JSON ("12", "true"), in the order they are shown.
-  std::vector<std::pair<std::string, std::string>> fields;
+  // The character set of the name, and of the text of a file marked as text
+  // (textForm).
+  CharacterSet characterSet = CharacterSet::kShiftJis;
+  TextForm textForm = TextForm::none();
+  // The file system's own fields, for the JSON objects, in the order they
+  // are shown.
+  std::vector<Field> fields;
 };
 
 }  // namespace d88fs

@@ -38,12 +38,12 @@ std::string trimmedField(const uint8_t* bytes, int size) {
 }
 
 Entry namedEntry(const uint8_t* name, int nameSize, const uint8_t* extension, int extensionSize,
-                 int32_t nameColumns) {
+                 int32_t nameColumns, CharacterSet set) {
   Entry entry;
   entry.stem = trimmedField(name, nameSize);
   entry.extension = trimmedField(extension, extensionSize);
   entry.name = entry.extension.empty() ? entry.stem : entry.stem + "." + entry.extension;
-  entry.singleByteName = true;
+  entry.characterSet = set;
   entry.nameColumns = nameColumns;
   return entry;
 }

@@ -29,9 +29,9 @@ std::string trimmedField(const uint8_t* bytes, int size);
 
 // An entry named by these disks' name and extension fields: both trimmed
 // (trimmedField), joined with a dot where the extension is not blank, of
-// the machine's single-byte character set, listed in `nameColumns`.
+// the machine's single-byte character set `set`, listed in `nameColumns`.
 Entry namedEntry(const uint8_t* name, int nameSize, const uint8_t* extension, int extensionSize,
-                 int32_t nameColumns);
+                 int32_t nameColumns, CharacterSet set);
 
 // Whether the `size` bytes of a name field hold no byte below 0x20 and none
 // equal to 0x7F, as every name these BASICs write.

@@ -73,11 +73,20 @@ struct VolumeSector {
   bool loaded = false;
 };
 
-// A sector of the allocation table (FAT) or the directory that the load did
-// not deliver.
+// What a record that a file system keeps for itself holds.
+enum class SystemRecord {
+  kAllocationTable,  // which clusters are free and how each file's chain runs
+  kDirectory,        // the root directory's entries
+  kOther,            // anything else the file system reads (an ID record)
+};
+
+// A sector of the file system's own records that the load did not deliver.
 struct MissingSystemSector {
   SectorPlace place;
-  bool fat = false;  // the allocation table's; otherwise the directory's
+  SystemRecord kind = SystemRecord::kOther;
+  // What the file system's machine calls the record, in ASCII ("FAT"); empty
+  // where it has no name of its own, and the program names the kind.
+  std::string label;
 };
 
 // The sector map of a volume: logical sector s (0 to sectorCount - 1) lies
@@ -130,8 +139,9 @@ class Volume {
   // fileBytes() or directoryBytes(), come from, in order.
   virtual void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const = 0;
 
-  // The sectors of the allocation table and the root directory that the
-  // load did not deliver, in disk order.
+  // The sectors of the allocation table and the root directory (and of any
+  // other record the file system reads) that the load did not deliver, in
+  // disk order.
   virtual std::vector<MissingSystemSector> missingSystemSectors() const = 0;
 
   // The copies of the allocation table that differ from the one read (file

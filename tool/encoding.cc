@@ -30,8 +30,27 @@ int32_t utf8Width(const std::string& text) {
   return width;
 }
 
+namespace {
+
+// Whether every byte of `set` is a character of its own. The X1's and the
+// PC-8801's sets agree on ASCII and the half-width katakana, and the
+// graphic characters of each, which no host has, become bytes, so both are
+// shown alike.
+bool isSingleByte(d88fs::CharacterSet set) {
+  switch (set) {
+    case d88fs::CharacterSet::kX1:
+    case d88fs::CharacterSet::kPc8801:
+      return true;
+    case d88fs::CharacterSet::kShiftJis:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
 Encoding::Shown Encoding::nameOf(const DirectoryEntry& entry) const {
-  if (entry.singleByteName) return singleByte(entry.name);
+  if (isSingleByte(entry.characterSet)) return singleByte(entry.name);
   if (converter_ == nullptr) {
     // Where files are created under their long names, the listing shows
     // and matches the name a file gets, as the system's code page holds it.
@@ -96,6 +115,10 @@ std::string Encoding::singleByteText(const std::string& stored) const {
     text += escape;
   }
   return text;
+}
+
+std::string Encoding::fileText(d88fs::CharacterSet set, const std::string& stored) const {
+  return isSingleByte(set) ? singleByteText(stored) : converted(stored).text;
 }
 
 Encoding::Shown Encoding::show(const std::string& stored) const {

@@ -55,8 +55,8 @@ class Encoding {
   // filtered for a terminal.
   std::string text(const char* stored) const { return converted(stored).text; }
 
-  // A name of a disk's single-byte character set (d88fs::Entry::
-  // singleByteName), as shown. Stored bytes are shown as they are; in UTF-8
+  // A name of a disk's single-byte character set (d88fs::CharacterSet::kX1,
+  // kPc8801), as shown. Stored bytes are shown as they are; in UTF-8
   // and in the names of files, ASCII stays, half-width katakana (0xA1 to
   // 0xDF) are converted in UTF-8 and kept as they are otherwise, and every
   // other byte (graphic characters no host has, control bytes, and those
@@ -69,10 +69,15 @@ class Encoding {
   // are converted, and every other byte becomes "%XX".
   std::string singleByteText(const std::string& stored) const;
 
+  // The text of a file stored in `set`, as written: singleByteText() for
+  // the single-byte sets; for Shift_JIS the bytes converted as show()
+  // converts them, never filtered for a terminal.
+  std::string fileText(d88fs::CharacterSet set, const std::string& stored) const;
+
   // The entry's own name as shown: in UTF-8 its long name where it has one
   // (as wide on screen as its characters: two columns for East Asian wide
   // ones), else its name in the case its flags give (casedName); singleByte()
-  // for a name of a single-byte character set; otherwise show(name), but
+  // for a name of a single-byte character set (d88fs::Entry::characterSet); otherwise show(name), but
   // where the system shows long names in code page 932 (Windows,
   // toCodePage932) the long name so.
   Shown nameOf(const DirectoryEntry& entry) const;

@@ -8,11 +8,11 @@ namespace d88unpack {
 FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
                          const Encoding& encoding) {
   volume.fileBytes(entry, &bytes_);
-  if (!asText || entry.textForm == d88fs::TextForm::kNone) return;
+  if (!asText || !entry.textForm.isText()) return;
   const std::vector<uint8_t> stored = bytes_.joined();
   const d88fs::ProgramText text =
       d88fs::asText(entry.textForm, stored.data(), stored.size(), textLineEnd());
-  text_ = encoding.singleByteText(text.text);
+  text_ = encoding.fileText(entry.characterSet, text.text);
   bytes_.pieces.clear();
   if (!text_.empty()) {
     bytes_.pieces.push_back({reinterpret_cast<const uint8_t*>(text_.data()), text_.size()});

@@ -16,10 +16,10 @@ namespace d88unpack {
 class FileContent {
  public:
   // The bytes of the file `entry` of `volume` (d88fs::Volume::fileBytes);
-  // with `asText`, where the entry's text form is not kNone, their text
+  // with `asText`, where the entry's text form is text, their text
   // (d88fs::asText) with this system's line ends (textLineEnd()), as
-  // `encoding` writes a single-byte set's text (the disks that mark files
-  // as text all store them so). The volume must outlive this.
+  // `encoding` writes a text of the entry's character set
+  // (Encoding::fileText). The volume must outlive this.
   FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
               const Encoding& encoding);
   FileContent(const FileContent&) = delete;

@@ -1,5 +1,7 @@
 #include "tool/listing.h"
 
+#include <variant>
+
 #include "tool/file_time.h"
 #include "tool/messages.h"
 
@@ -32,6 +34,20 @@ std::string hexBytes(const std::string& bytes) {
   }
   return text;
 }
+
+namespace {
+
+// The JSON text of each type of field value (jsonValue).
+struct JsonValue {
+  std::string operator()(const d88fs::IntegerValue& v) const { return std::to_string(v.value); }
+  std::string operator()(const d88fs::AddressValue& v) const { return std::to_string(v.value); }
+  std::string operator()(const d88fs::TextValue& v) const { return jsonString(v.value); }
+  std::string operator()(const d88fs::FlagValue& v) const { return v.value ? "true" : "false"; }
+};
+
+}  // namespace
+
+std::string jsonValue(const d88fs::FieldValue& value) { return std::visit(JsonValue(), value); }
 
 namespace {
 
@@ -194,7 +210,9 @@ void JsonListing::finish(const EntryReport& report) {
                        (e.length ? ",\"length\":" + std::to_string(*e.length) : std::string()) +
                        ",\"time\":" + time + ",\"attributes\":" + std::to_string(e.attributes) +
                        ",\"letters\":" + jsonString(e.letters);
-  for (const auto& field : e.fields) object += ",\"" + field.first + "\":" + field.second;
+  for (const d88fs::Field& field : e.fields) {
+    object += ",\"" + field.key + "\":" + jsonValue(field.value);
+  }
   object += std::string(",\"result\":\"") + outcomeName(report.outcome) + "\"";
   if (report.bytes >= 0) object += ",\"bytes\":" + std::to_string(report.bytes);
   if (report.writtenNumber > 0) {

@@ -52,6 +52,13 @@ std::string jsonString(const std::string& text);
 // The bytes of `bytes` as upper-case hex digits, two a byte.
 std::string hexBytes(const std::string& bytes);
 
+// The value of a file system's own field (d88fs::Field) as JSON: an integer
+// as a decimal number; an address as a decimal number too, as the objects
+// have always given Hu-BASIC's load and execution addresses (programs read
+// them as numbers, not as hex text); a text as a JSON string; a flag as
+// true or false.
+std::string jsonValue(const d88fs::FieldValue& value);
+
 // The members of a JSON object for `geometry` (without braces):
 // "cylinders", "heads", "sectorsPerTrack", "sectorSize".
 std::string geometryObject(const d88fs::Geometry& geometry);

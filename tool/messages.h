@@ -147,7 +147,9 @@ constexpr char kUnknownFileSystem[] =
     "%s: \x95s\x96\xBE\x82\xC8\x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80\x82\xC5\x82\xB7 "
     "(%s)\n";
 
-// "NAME: image I track T record R cannot be read." -t; NAME is the file, FAT or the directory.
+// "NAME: image I track T record R cannot be read." -t; NAME is the file, or
+// the system record: its file system's name for it (FAT), else its kind
+// (kDirectoryLabel, kAllocationTableLabel, kSystemRecordLabel).
 constexpr char kUnreadSector[] =
     "%s: \x83\x43\x83\x81\x81\x5B\x83\x57 %d \x83\x67\x83\x89\x83\x62\x83\x4E %d \x83\x8C\x83\x52\x81\x5B\x83\x68 %d \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
 
@@ -179,6 +181,13 @@ constexpr char kDirectoryFailure[] =
 // "directory": the name kUnreadSector gives the root directory.
 constexpr char kDirectoryLabel[] =
     "\x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A";
+
+// "allocation table", "system record": the names kUnreadSector gives those
+// records where their file system has none of its own.
+constexpr char kAllocationTableLabel[] =
+    "\x83\x41\x83\x8D\x83\x50\x81\x5B\x83\x56\x83\x87\x83\x93\x83\x65\x81\x5B\x83\x75\x83\x8B";
+constexpr char kSystemRecordLabel[] =
+    "\x83\x56\x83\x58\x83\x65\x83\x80\x83\x8C\x83\x52\x81\x5B\x83\x68";
 
 // "Image NN: NAME (MEDIA)": the line -v prints before an image's entries.
 constexpr char kImageLineFormat[] =

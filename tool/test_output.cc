@@ -4,6 +4,23 @@
 
 namespace d88unpack {
 
+namespace {
+
+// The tool's own name for a kind of system record (a text of messages.h).
+const char* recordLabel(d88fs::SystemRecord kind) {
+  switch (kind) {
+    case d88fs::SystemRecord::kAllocationTable:
+      return kAllocationTableLabel;
+    case d88fs::SystemRecord::kDirectory:
+      return kDirectoryLabel;
+    case d88fs::SystemRecord::kOther:
+      break;
+  }
+  return kSystemRecordLabel;
+}
+
+}  // namespace
+
 void TestOutput::report(const SectorPlace& place, const std::string& name) {
   if (!reported_.insert({place.track, place.record}).second) return;
   damaged_ = true;
@@ -21,7 +38,9 @@ bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
     damaged_ = true;
   }
   for (const d88fs::MissingSystemSector& missing : volume.missingSystemSectors()) {
-    report(missing.place, missing.fat ? "FAT" : reporting_.shown.text(kDirectoryLabel));
+    // The file system's label is ASCII, shown the same in every encoding.
+    report(missing.place, missing.label.empty() ? reporting_.shown.text(recordLabel(missing.kind))
+                                                : missing.label);
   }
   return true;
 }

@@ -17,7 +17,8 @@ namespace d88unpack {
 //   deliver:
 //   the run takes such a sector's bytes from the image before. Each is
 //   reported once per image, under the name of the first that needs it
-//   ("FAT", the directory, or the file's name);
+//   (the system record's, as its file system names it, "FAT", or as the
+//   tool names its kind, the directory; or the file's name);
 // - after the last image, a verdict (Listing::verdict);
 // - a broken chain, as a run reports it, of a file or (-r) a directory.
 // Both are damage. A name that a run would refuse is reported as the

@@ -12,7 +12,7 @@ namespace d88fs {
 namespace basic {
 
 // The listing of the program in `size` bytes at `bytes`, as asText()
-// describes it for TextForm::kHuBasic.
+// describes it for a program tokenized in BasicDialect::kHuBasic.
 ProgramText huBasicProgram(const uint8_t* bytes, size_t size, const std::string& lineEnd);
 
 // The text of one line's body (`size` bytes, without the 0x00 that ends

@@ -27,14 +27,18 @@ ProgramText asciiText(const uint8_t* bytes, size_t size, const std::string& line
 }  // namespace
 
 ProgramText asText(TextForm form, const uint8_t* bytes, size_t size, const std::string& lineEnd) {
-  switch (form) {
-    case TextForm::kHuBasic:
-      return basic::huBasicProgram(bytes, size, lineEnd);
-    case TextForm::kN88Basic:
-      return basic::n88Program(bytes, size, lineEnd);
-    case TextForm::kAscii:
+  switch (form.kind) {
+    case TextForm::Kind::kTokenized:
+      switch (form.dialect) {
+        case BasicDialect::kHuBasic:
+          return basic::huBasicProgram(bytes, size, lineEnd);
+        case BasicDialect::kN88Basic:
+          return basic::n88Program(bytes, size, lineEnd);
+      }
+      break;
+    case TextForm::Kind::kAscii:
       return asciiText(bytes, size, lineEnd);
-    case TextForm::kNone:
+    case TextForm::Kind::kNone:
       break;
   }
   ProgramText text;

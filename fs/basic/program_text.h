@@ -22,8 +22,8 @@ struct ProgramText {
 };
 
 // The `size` bytes at `bytes`, a file of `form`, as text, each line ended by
-// `lineEnd` (TextForm::kNone: the bytes as they are):
-// - a tokenized program: one line per program line, "NUMBER BODY", up to
+// `lineEnd` (a form that is no text: the bytes as they are):
+// - a tokenized program, of its form's dialect: one line per program line, "NUMBER BODY", up to
 //   the end mark; keywords from the dialect's table, constants in the
 //   digits BASIC lists them with, a token the table does not know as
 //   "{XX}" ("{FE XX}", "{FF XX}" after a prefix). Hu-BASIC lines are a

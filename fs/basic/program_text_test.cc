@@ -27,6 +27,9 @@ using d88test::Bytes;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+constexpr TextForm kHuBasic = TextForm::tokenized(BasicDialect::kHuBasic);
+constexpr TextForm kN88Basic = TextForm::tokenized(BasicDialect::kN88Basic);
+
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -145,17 +148,17 @@ TEST(ProgramTextTest, HuBasic) {
   const TextCase cases[] = {
       // Keywords, digits and a line number after GOTO, values seen on real
       // disks; spaces as typed.
-      {"keywords", TextForm::kHuBasic,
+      {"keywords", kHuBasic,
        huBasic({{10, Bytes{0x93, ' ', 'A', 0xF4, 0x02, ' ', 0xE2, ' ', 0x80, ' ', 0x0B, 0x14, 0x00}},
                 {20, Bytes{0xFE, 0x8B, '"', 'C', 0x80, 'E', '"', ':', 0x98}},
                 {30, Bytes{0x9C, ' ', 0x02, 0x01, 0x01, ':', 0xFF, 0xC8, '(', 0x01, ')'}}}),
        "10 IF A=1 THEN GOTO 20\n20 PLAY\"C\x80" "E\":END\n30 CLEAR 100:USR(0)\n"},
-      {"integers and radixes", TextForm::kHuBasic,
+      {"integers and radixes", kHuBasic,
        huBasic({{40, Bytes{'A', 0xF4, 0x12, 0x39, 0x30, ',', 0x12, 0xFF, 0xFF, ',', 0x0F, 0x1F,
                            0x00, ',', 0x0F, 0x00, 0x00, ',', 0x0D, 0x0F, 0x00, ',', 0x0E, 0x05,
                            0x00, ',', 0x11, 0xFF, 0xE5}}}),
        "40 A=12345,-1,&H1F,&H0,&O17,&B101,$E5FF\n"},
-      {"floats", TextForm::kHuBasic,
+      {"floats", kHuBasic,
        huBasic({{50, Bytes{0x15} + floatBytes(1.5, 4, true) + Bytes{','} +
                          Bytes{0x15} + floatBytes(1.5e10, 4, true) + Bytes{','} +
                          Bytes{0x15} + floatBytes(0, 4, true) + Bytes{','} +
@@ -164,7 +167,7 @@ TEST(ProgramTextTest, HuBasic) {
        "50 1.5,1.5E+10,0,.3333333333333333,-1D-05\n"},
       // Comments, REM and DATA keep their bytes, which would be tokens
       // elsewhere.
-      {"raw text", TextForm::kHuBasic,
+      {"raw text", kHuBasic,
        huBasic({{60, Bytes{':', '\'', ' ', 0x80, 0x12}},
                 {70, Bytes{0x8F, ':', '\'', 'x'}},
                 {80, Bytes{0x97, ' ', 0x80, '"'}},
@@ -172,20 +175,20 @@ TEST(ProgramTextTest, HuBasic) {
        "60 ' \x80\x12\n70 PRINT'x\n80 REM \x80\"\n90 DATA 1,\"A:\x80\":END\n"},
       // Values the table does not know are written, never dropped; so is a
       // constant cut short by the line's end.
-      {"unknown values", TextForm::kHuBasic,
+      {"unknown values", kHuBasic,
        huBasic({{100, Bytes{0xA6, 0xFE, 0x80, 0x13, 0xFF, 0xFF, 0x00, 'A'}},
                 {110, Bytes{'B', 0x12, 0x01}},
                 {120, Bytes{0xFE}}}),
        "100 {A6}{FE 80}{13}{FF FF}{00}A\n110 B{12}0\n120 {FE}\n"},
-      {"the end mark", TextForm::kHuBasic, huBasic({{10, text("A")}}) + text("junk"), "10 A\n"},
-      {"an empty program", TextForm::kHuBasic, Bytes{0x00, 0x00}, ""},
+      {"the end mark", kHuBasic, huBasic({{10, text("A")}}) + text("junk"), "10 A\n"},
+      {"an empty program", kHuBasic, Bytes{0x00, 0x00}, ""},
       // A broken chain: what comes before the break is written.
-      {"a length below 5", TextForm::kHuBasic,
+      {"a length below 5", kHuBasic,
        Bytes{0x06, 0x00, 0x0A, 0x00, 'A', 0x00, 0x04, 0x00, 0x14, 0x00}, "10 A\n", true},
-      {"a length past the file", TextForm::kHuBasic,
+      {"a length past the file", kHuBasic,
        Bytes{0x06, 0x00, 0x0A, 0x00, 'A', 0x00, 0x40, 0x00, 0x14, 0x00, 'B', 0x00}, "10 A\n",
        true},
-      {"no end mark", TextForm::kHuBasic, Bytes{0x06, 0x00, 0x0A, 0x00, 'A', 0x00}, "10 A\n",
+      {"no end mark", kHuBasic, Bytes{0x06, 0x00, 0x0A, 0x00, 'A', 0x00}, "10 A\n",
        true},
   };
   for (const TextCase& c : cases) check(c);
@@ -194,17 +197,17 @@ TEST(ProgramTextTest, HuBasic) {
 TEST(ProgramTextTest, N88Basic) {
   const Bytes hello = {0x91, ' ', '"', 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '"'};
   const TextCase cases[] = {
-      {"a program seen on a real disk", TextForm::kN88Basic,
+      {"a program seen on a real disk", kN88Basic,
        n88({{10, hello}}) + text("stale bytes of an older program"),
        "10 PRINT \"hello world!\"\n"},
       // Its stale tail: CLEAR with hexadecimal, and a comment stored as
       // :REM'.
-      {"comments and hexadecimal", TextForm::kN88Basic,
+      {"comments and hexadecimal", kN88Basic,
        n88({{1010, Bytes{0x92, ' ', ',', 0x0C, 0xFF, 0xE5}},
             {1020, Bytes{0x3A, 0x8F, 0xE9, ' ', 0x91, ':', 0x80}},
             {1030, Bytes{0x8F, ' ', 0x91}}}),
        "1010 CLEAR ,&HE5FF\n1020 ' \x91:\x80\n1030 REM \x91\n"},
-      {"ELSE, line numbers and integers", TextForm::kN88Basic,
+      {"ELSE, line numbers and integers", kN88Basic,
        n88({{10, Bytes{0x8B, ' ', 'A', 0xF1, 0x12, ' ', 0xDD, ' ', 0x0E, 0x14, 0x00, ' ', 0x3A,
                        0x9F, ' ', 0x89, ' ', 0x0E, 0x1E, 0x00}},
             {20, Bytes{'B', 0xF1, 0x11, ',', 0x1A, ',', 0x1B, ',', 0x0F, 0xFF, ',', 0x1C, 0x00,
@@ -213,10 +216,10 @@ TEST(ProgramTextTest, N88Basic) {
        "10 IF A=1 THEN 20 ELSE GOTO 30\n20 B=0,9,10,255,-32768,&O10,ABS(-12345)\n"},
       // Line pointers, which a run leaves for line numbers: the line its
       // address is, or the address.
-      {"line pointers", TextForm::kN88Basic,
+      {"line pointers", kN88Basic,
        n88({{10, Bytes{0x89, ' ', 0x0D, 0x0B, 0x00}}, {20, Bytes{0x8A, ' ', 0x0D, 0x34, 0x12}}}),
        "10 GOTO 20\n20 RUN {PTR 1234}\n"},
-      {"floats", TextForm::kN88Basic,
+      {"floats", kN88Basic,
        n88({{30, Bytes{0x1D} + floatBytes(1.5, 3, false) + Bytes{','} + Bytes{0x1D} +
                      floatBytes(100000, 3, false) + Bytes{','} + Bytes{0x1D} +
                      floatBytes(0, 3, false) + Bytes{','} + Bytes{0x1F} +
@@ -224,32 +227,32 @@ TEST(ProgramTextTest, N88Basic) {
                      floatBytes(0.1, 7, false) + Bytes{','} + Bytes{0x1D} +
                      floatBytes(1e-8, 3, false)}}),
        "30 1.5,100000!,0!,2#,.1,1E-08\n"},
-      {"DATA and unknown values", TextForm::kN88Basic,
+      {"DATA and unknown values", kN88Basic,
        n88({{40, Bytes{0x84, ' ', '1', ',', '"', ':', 0x91, '"', ':', 0x81}},
             {50, Bytes{0x80, 0x05, 0xFF, 0x01}}}),
        "40 DATA 1,\":\x91\":END\n50 {80}{05}{FF 01}\n"},
       // Links that are addresses in memory: the first line gives the base.
-      {"absolute links", TextForm::kN88Basic, n88({{10, text("A")}, {20, text("B")}}, 0x8001),
+      {"absolute links", kN88Basic, n88({{10, text("A")}, {20, text("B")}}, 0x8001),
        "10 A\n20 B\n"},
-      {"an empty program", TextForm::kN88Basic, Bytes{0x00, 0x00, 'x'}, ""},
-      {"a link back", TextForm::kN88Basic,
+      {"an empty program", kN88Basic, Bytes{0x00, 0x00, 'x'}, ""},
+      {"a link back", kN88Basic,
        Bytes{0x07, 0x00, 0x0A, 0x00, 'A', 0x00, 0x01, 0x00, 0x14, 0x00, 'B', 0x00},
        "10 A\n20 B\n", true},
-      {"a line that does not end", TextForm::kN88Basic, Bytes{0x07, 0x00, 0x0A, 0x00, 'A'}, "",
+      {"a line that does not end", kN88Basic, Bytes{0x07, 0x00, 0x0A, 0x00, 'A'}, "",
        true},
   };
   for (const TextCase& c : cases) check(c);
 }
 
 TEST(ProgramTextTest, AsciiAndLineEnds) {
-  check({"CR alone (X1)", TextForm::kAscii, text("10 A\r20 B\r\x1A" "old"), "10 A\n20 B\n"});
-  check({"CR LF (PC-8801), no 1A", TextForm::kAscii, text("A\r\nB\r\nC"), "A\nB\nC"});
-  check({"LF alone is a byte", TextForm::kAscii, text("A\nB\r"), "A\nB\n"});
-  check({"CR LF ends", TextForm::kAscii, text("A\rB\r\n\x1A"), "A\r\nB\r\n"}, "\r\n");
-  check({"program lines", TextForm::kHuBasic, huBasic({{10, text("A")}, {20, text("B")}}),
+  check({"CR alone (X1)", TextForm::ascii(), text("10 A\r20 B\r\x1A" "old"), "10 A\n20 B\n"});
+  check({"CR LF (PC-8801), no 1A", TextForm::ascii(), text("A\r\nB\r\nC"), "A\nB\nC"});
+  check({"LF alone is a byte", TextForm::ascii(), text("A\nB\r"), "A\nB\n"});
+  check({"CR LF ends", TextForm::ascii(), text("A\rB\r\n\x1A"), "A\r\nB\r\n"}, "\r\n");
+  check({"program lines", kHuBasic, huBasic({{10, text("A")}, {20, text("B")}}),
          "10 A\r\n20 B\r\n"},
         "\r\n");
-  check({"bytes", TextForm::kNone, text("A\r\x1A"), "A\r\x1A"});
+  check({"bytes", TextForm::none(), text("A\r\x1A"), "A\r\x1A"});
 }
 
 // -a as a user runs it: programs and text files of both BASICs' disks as

@@ -165,12 +165,12 @@ std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;
   for (int32_t sector = geometry_.reservedSectors; sector < fatEnd; ++sector) {
     if (!image_.sectorLoaded(sector)) {
-      missing.push_back({geometry_.placeOf(sector), true});
+      missing.push_back({geometry_.placeOf(sector), SystemRecord::kAllocationTable, "FAT"});
     }
   }
   for (int32_t sector = geometry_.rootStart(); sector < geometry_.dataStart(); ++sector) {
     if (!image_.sectorLoaded(sector)) {
-      missing.push_back({geometry_.placeOf(sector), false});
+      missing.push_back({geometry_.placeOf(sector), SystemRecord::kDirectory, ""});
     }
   }
   return missing;

@@ -54,7 +54,7 @@ Entry decodeDirectoryEntry(const uint8_t* entry) {
                             time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
   decoded.startCluster = d88::readLe16(entry + kEntryStartClusterOffset);
   decoded.size = d88::readLe32(entry + kEntrySizeOffset);
-  decoded.fields.emplace_back("cluster", std::to_string(decoded.startCluster));
+  decoded.fields.push_back({"cluster", IntegerValue{decoded.startCluster}});
   return decoded;
 }
 

@@ -102,11 +102,11 @@ std::vector<MissingSystemSector> FixedVolume::missingSystemSectors() const {
   // delivered decides for them.
   std::vector<MissingSystemSector> missing;
   if (loaded_.fatBytes < kFatSectorSize) {
-    missing.push_back({{kSystemTrack, kFatRecord}, true});
+    missing.push_back({{kSystemTrack, kFatRecord}, SystemRecord::kAllocationTable, "FAT"});
   }
   for (int32_t k = 0; k < kRootDirectorySize / kSectorSize; ++k) {
     if (k >= loaded_.directoryBytes / kSectorSize) {
-      missing.push_back({{kSystemTrack, kRootDirectoryRecord + k}, false});
+      missing.push_back({{kSystemTrack, kRootDirectoryRecord + k}, SystemRecord::kDirectory, ""});
     }
   }
   return missing;

@@ -45,7 +45,7 @@ bool hasPrintableName(const uint8_t* entry) {
 
 Entry decodeEntry(const uint8_t* entry, bool boot) {
   Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
-                             kExtensionSize, 17);
+                             kExtensionSize, 17, CharacterSet::kX1);
   const uint8_t mode = entry[kModeOffset];
   decoded.attributes = mode;
   decoded.kind = (mode & kModeDirectory) ? EntryKind::kDirectory : EntryKind::kFile;
@@ -68,16 +68,16 @@ Entry decodeEntry(const uint8_t* entry, bool boot) {
   decoded.startCluster = d88::readLe16(entry + kStartOffset);
   decoded.bootProgram = boot;
   if (!boot && decoded.kind == EntryKind::kFile) {
-    decoded.textForm = (mode & kModeBasic)   ? TextForm::kHuBasic
-                       : (mode & kModeAscii) ? TextForm::kAscii
-                                             : TextForm::kNone;
+    decoded.textForm = (mode & kModeBasic)   ? TextForm::tokenized(BasicDialect::kHuBasic)
+                       : (mode & kModeAscii) ? TextForm::ascii()
+                                             : TextForm::none();
   }
   decoded.fields = {
-      {"loadAddress", std::to_string(d88::readLe16(entry + kLoadAddressOffset))},
-      {"execAddress", std::to_string(d88::readLe16(entry + kExecAddressOffset))},
-      {"password", entry[kPasswordOffset] != kNoPassword ? "true" : "false"},
-      {"boot", boot ? "true" : "false"},
-      {"cluster", std::to_string(decoded.startCluster)},
+      {"loadAddress", AddressValue{d88::readLe16(entry + kLoadAddressOffset)}},
+      {"execAddress", AddressValue{d88::readLe16(entry + kExecAddressOffset)}},
+      {"password", FlagValue{entry[kPasswordOffset] != kNoPassword}},
+      {"boot", FlagValue{boot}},
+      {"cluster", IntegerValue{decoded.startCluster}},
   };
   return decoded;
 }

@@ -231,11 +231,13 @@ std::vector<MissingSystemSector> HuBasicVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   if (!survey_.fat) return missing;
   if (!image_.sectorLoaded(kFatRecord)) {
-    missing.push_back({kTwoDGeometry.placeOf(kFatRecord), true});
+    // Hu-BASIC calls its table FAT too.
+    missing.push_back({kTwoDGeometry.placeOf(kFatRecord), SystemRecord::kAllocationTable, "FAT"});
   }
   for (int32_t k = 0; k < kDirectoryRecords; ++k) {
     if (!image_.sectorLoaded(kDirectoryRecord + k)) {
-      missing.push_back({kTwoDGeometry.placeOf(kDirectoryRecord + k), false});
+      missing.push_back(
+          {kTwoDGeometry.placeOf(kDirectoryRecord + k), SystemRecord::kDirectory, ""});
     }
   }
   return missing;

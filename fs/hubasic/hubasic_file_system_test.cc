@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <utility>
+#include <variant>
 
 #include "fs/hubasic/hubasic_entry.h"
 #include "testing/d88_builder.h"
@@ -16,12 +17,14 @@
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
 #include "testing/volume_loading.h"
+#include "tool/listing.h"
 #include "tool/messages.h"
 
 namespace d88fs {
 namespace hubasic {
 namespace {
 
+using d88unpack::jsonValue;
 using d88unpack::kDirectoryLabel;
 using d88unpack::kUnreadSector;
 
@@ -114,10 +117,15 @@ TEST_F(HuBasicTest, EntriesAndTheirFields) {
     EXPECT_EQ(e.time.has_value(), expected[k].dated) << e.name;
     EXPECT_EQ(e.length, expected[k].length) << e.name;
     EXPECT_EQ(e.nameColumns, 17);
-    EXPECT_TRUE(e.singleByteName);
+    EXPECT_EQ(e.characterSet, CharacterSet::kX1);
     std::string fields;
-    for (const auto& field : e.fields) fields += field.first + "=" + field.second + " ";
+    for (const Field& field : e.fields) fields += field.key + "=" + jsonValue(field.value) + " ";
     EXPECT_EQ(fields, expected[k].fields) << e.name;
+    // The addresses are addresses, not counts, though both read as numbers.
+    ASSERT_EQ(e.fields.size(), 5u);
+    EXPECT_TRUE(std::holds_alternative<AddressValue>(e.fields[0].value)) << e.name;
+    EXPECT_TRUE(std::holds_alternative<AddressValue>(e.fields[1].value)) << e.name;
+    EXPECT_TRUE(std::holds_alternative<IntegerValue>(e.fields[4].value)) << e.name;
   }
   ASSERT_TRUE(entries[0].time.has_value());
   EXPECT_EQ(entries[0].time->year, 1989);
@@ -246,7 +254,8 @@ TEST_F(HuBasicTest, MissingSystemRecords) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].place.track, 1);
   EXPECT_EQ(missing[0].place.record, 4);
-  EXPECT_FALSE(missing[0].fat);
+  EXPECT_EQ(missing[0].kind, SystemRecord::kDirectory);
+  EXPECT_EQ(missing[0].label, "");
 }
 
 // A disk through the tool, once per mode.

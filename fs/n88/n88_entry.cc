@@ -13,7 +13,7 @@ bool hasPrintableName(const uint8_t* entry) {
 
 Entry decodeEntry(const uint8_t* entry) {
   Entry decoded = namedEntry(entry + kNameOffset, kNameSize, entry + kExtensionOffset,
-                             kExtensionSize, 10);
+                             kExtensionSize, 10, CharacterSet::kPc8801);
   const uint8_t attribute = entry[kAttributeOffset];
   decoded.attributes = attribute;
   decoded.letters = (attribute & kAttributeBasic)    ? "P"
@@ -25,11 +25,11 @@ Entry decodeEntry(const uint8_t* entry) {
     if (!decoded.listedLetters.empty()) decoded.listedLetters += ' ';
     decoded.listedLetters += letter;
   }
-  decoded.textForm = (attribute & kAttributeBasic)    ? TextForm::kN88Basic
-                     : (attribute & kAttributeBinary) ? TextForm::kNone
-                                                      : TextForm::kAscii;
+  decoded.textForm = (attribute & kAttributeBasic)    ? TextForm::tokenized(BasicDialect::kN88Basic)
+                     : (attribute & kAttributeBinary) ? TextForm::none()
+                                                      : TextForm::ascii();
   decoded.startCluster = entry[kClusterOffset];
-  decoded.fields = {{"cluster", std::to_string(decoded.startCluster)}};
+  decoded.fields = {{"cluster", IntegerValue{decoded.startCluster}}};
   return decoded;
 }
 

@@ -224,12 +224,13 @@ std::vector<MissingSystemSector> N88Volume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   for (int32_t record = 1; record <= kDirectoryRecords; ++record) {
     if (!image_.sectorLoaded(systemRecord(record))) {
-      missing.push_back({{kSystemSlot, record}, false});
+      missing.push_back({{kSystemSlot, record}, SystemRecord::kDirectory, ""});
     }
   }
   const int32_t fatRecord = kFirstFatRecord + survey_.copy;
   if (!image_.sectorLoaded(systemRecord(fatRecord))) {
-    missing.push_back({{kSystemSlot, fatRecord}, true});
+    // N88-BASIC calls its table FAT too.
+    missing.push_back({{kSystemSlot, fatRecord}, SystemRecord::kAllocationTable, "FAT"});
   }
   return missing;
 }

@@ -130,6 +130,7 @@ TEST_F(N88Test, EntriesCopiesAndTheDisk) {
   EXPECT_EQ(entries[2].length, 1);
   EXPECT_FALSE(entries[2].time.has_value());
   EXPECT_EQ(entries[2].nameColumns, 10);
+  EXPECT_EQ(entries[2].characterSet, CharacterSet::kPc8801);
   EXPECT_EQ(entries.back().name, "F191");
   ASSERT_EQ(volume->differingSystemCopies().size(), 1u);
   EXPECT_EQ(volume->differingSystemCopies()[0].record, 16);
