@@ -14,7 +14,6 @@ namespace hubasic {
 
 namespace {
 
-constexpr int32_t kClusterSize = kTwoDRecordSize * kTwoDRecordsPerTrack;
 constexpr int32_t kFirstCluster = 2;
 constexpr int32_t kLastCluster = 79;
 // Logical records (from 0) of the FAT, the directory and the boot entry.
@@ -32,14 +31,6 @@ constexpr char kBootExtension[] = "Sys";
 
 bool isEndMark(uint8_t value) { return value >= kFirstEndMark && value <= kLastEndMark; }
 bool onDisk(uint32_t cluster) { return cluster >= kFirstCluster && cluster <= kLastCluster; }
-
-// Reads logical record `record` (from 0) of the 2D geometry into `bytes`
-// (256 of them); false unless it is delivered whole.
-bool readRecord(d88::DiskSource& source, int32_t record, uint8_t* bytes) {
-  const SectorPlace place = kTwoDGeometry.placeOf(record);
-  return source.readSector(place.track, place.record,
-                           kTwoDSizeCode, bytes, kTwoDRecordSize) == kTwoDRecordSize;
-}
 
 // The number of records a program of `size` bytes takes.
 int32_t recordsFor(int64_t size) {
@@ -64,19 +55,21 @@ bool isFat(const uint8_t* fat) {
   return true;
 }
 
+// What a FAT byte says: an end mark ends the file, its low nibble + 1 the
+// records used of the cluster; any other value is the next cluster.
+ClusterLink linkOf(uint8_t value) {
+  if (isEndMark(value)) return {ClusterLink::kLast, 0, (value & 0x0F) + 1};
+  return {ClusterLink::kNext, value, kTwoDRecordsPerTrack};
+}
+
 // Whether every cluster the chain from `start` passes is one of the disk's
 // 80 (a file of size 0 may start at cluster 0); a chain that comes back is
 // followed no further.
 bool chainStaysOnDisk(const uint8_t* fat, uint32_t start) {
-  std::array<bool, kLastCluster + 1> seen{};
-  for (uint32_t cluster = start;;) {
-    if (cluster > kLastCluster) return false;
-    if (seen[cluster]) return true;
-    seen[cluster] = true;
-    const uint8_t value = fat[cluster];
-    if (isEndMark(value)) return true;
-    cluster = value;
-  }
+  const ChainEnd end = walkChain(
+      fat, start, [](uint32_t cluster) { return cluster <= kLastCluster; }, linkOf,
+      [](uint32_t, int32_t) { return true; });
+  return end != ChainEnd::kOffDisk;
 }
 
 }  // namespace
@@ -85,20 +78,20 @@ Survey survey(d88::DiskSource& source) {
   Survey found;
   if (!isTwoDImage(source)) return found;
   uint8_t boot[kTwoDRecordSize];
-  if (readRecord(source, kBootRecord, boot) && isBootEntry(boot)) {
+  if (readTwoDRecord(source, kBootRecord, boot) && isBootEntry(boot)) {
     const int32_t start = d88::readLe16(boot + kStartOffset);
     const int32_t records = recordsFor(d88::readLe16(boot + kSizeOffset));
     bool present = start + records <= kTwoDGeometry.sectorCount;
     uint8_t record[kTwoDRecordSize];
-    for (int32_t k = 0; k < records && present; ++k) present = readRecord(source, start + k, record);
+    for (int32_t k = 0; k < records && present; ++k) {
+      present = readTwoDRecord(source, start + k, record);
+    }
     found.boot = present;
   }
   uint8_t fat[kTwoDRecordSize];
-  if (!readRecord(source, kFatRecord, fat) || !isFat(fat)) return found;
-  std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryRecords) * kTwoDRecordSize, 0);
-  for (int32_t k = 0; k < kDirectoryRecords; ++k) {
-    readRecord(source, kDirectoryRecord + k, directory.data() + k * kTwoDRecordSize);
-  }
+  if (!readTwoDRecord(source, kFatRecord, fat) || !isFat(fat)) return found;
+  const std::vector<uint8_t> directory =
+      readTwoDRecords(source, kDirectoryRecord, kDirectoryRecords);
   int32_t entries = 0;
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
     const uint8_t* const entry = directory.data() + index * kEntrySize;
@@ -142,15 +135,12 @@ const Volume* HuBasicFileSystem::load(d88::DiskSource& source) {
 
 void HuBasicVolume::load(d88::DiskSource& source, const Survey& survey) {
   survey_ = survey;
-  image_.load(source, kTwoDGeometry);
+  TwoDVolume::load(source);
 }
-
-Geometry HuBasicVolume::geometry() const { return kTwoDGeometry; }
 
 bool HuBasicVolume::entries(const Entry* directory, std::vector<Entry>* entries) const {
   entries->clear();
   if (directory != nullptr) return true;
-  const uint8_t* const bytes = image_.bytes.data();
   const auto add = [&](const uint8_t* entry, bool boot) {
     Entry decoded = decodeEntry(entry, boot);
     if (decoded.kind == EntryKind::kFile) {
@@ -160,9 +150,9 @@ bool HuBasicVolume::entries(const Entry* directory, std::vector<Entry>* entries)
     }
     entries->push_back(std::move(decoded));
   };
-  if (survey_.boot) add(bytes + kBootRecord * kTwoDRecordSize, true);
+  if (survey_.boot) add(recordBytes(kBootRecord), true);
   if (!survey_.fat) return true;
-  const uint8_t* const table = bytes + kDirectoryRecord * kTwoDRecordSize;
+  const uint8_t* const table = recordBytes(kDirectoryRecord);
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
     const uint8_t* const entry = table + index * kEntrySize;
     if (entry[kModeOffset] == kEndOfDirectory) break;
@@ -175,39 +165,33 @@ bool HuBasicVolume::entries(const Entry* directory, std::vector<Entry>* entries)
 void HuBasicVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   bytes->pieces.clear();
   bytes->broken = false;
-  const uint8_t* const disk = image_.bytes.data();
-  const int64_t diskSize = static_cast<int64_t>(image_.bytes.size());
   if (entry.bootProgram) {
     const int64_t start = static_cast<int64_t>(entry.startCluster) * kTwoDRecordSize;
-    const int64_t available = std::max<int64_t>(diskSize - start, 0);
+    const int64_t available = std::max<int64_t>(diskSize() - start, 0);
     if (available > 0) {
-      bytes->append(disk + start, static_cast<size_t>(std::min(entry.size, available)));
+      bytes->append(recordBytes(static_cast<int32_t>(entry.startCluster)),
+                    static_cast<size_t>(std::min(entry.size, available)));
     }
     bytes->broken = entry.size > available;
     return;
   }
-  const uint8_t* const fat = disk + kFatRecord * kTwoDRecordSize;
   // A text saved with size 0 runs to its end mark: the whole chain is read.
   const bool toTextEnd = (entry.attributes & kModeAscii) && entry.size == 0;
-  int64_t needed = toTextEnd ? diskSize : entry.size;
-  std::array<bool, kLastCluster + 1> used{};
-  uint32_t cluster = entry.startCluster;
-  while (needed > 0) {
-    if (!onDisk(cluster) || used[cluster]) {
-      bytes->broken = true;
-      break;
-    }
-    used[cluster] = true;
-    const uint8_t value = fat[cluster];
-    const int64_t records = isEndMark(value) ? (value & 0x0F) + 1 : kTwoDRecordsPerTrack;
-    const int64_t piece = std::min(needed, records * kTwoDRecordSize);
-    bytes->append(disk + static_cast<size_t>(cluster) * kClusterSize, static_cast<size_t>(piece));
-    needed -= piece;
-    if (isEndMark(value)) {
-      bytes->broken = !toTextEnd && needed > 0;
-      break;
-    }
-    cluster = value;
+  int64_t needed = toTextEnd ? diskSize() : entry.size;
+  if (needed > 0) {
+    const ChainEnd end = walkChain(
+        recordBytes(kFatRecord), entry.startCluster, onDisk, linkOf,
+        [&](uint32_t cluster, int32_t records) {
+          const int64_t piece = std::min<int64_t>(needed, int64_t{records} * kTwoDRecordSize);
+          bytes->append(recordBytes(static_cast<int32_t>(cluster) * kTwoDRecordsPerTrack),
+                        static_cast<size_t>(piece));
+          needed -= piece;
+          return needed > 0;
+        });
+    // A chain that leaves the disk or comes back is broken; one that ends
+    // while the size needs more is too, unless the text runs to its end mark.
+    bytes->broken = end == ChainEnd::kOffDisk || end == ChainEnd::kPassed ||
+                    (end == ChainEnd::kLast && !toTextEnd && needed > 0);
   }
   if (!toTextEnd) return;
   // The text ends before its first 0x1A; where there is one, the chain after
@@ -223,19 +207,15 @@ void HuBasicVolume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   }
 }
 
-void HuBasicVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
-  image_.sectorsOf(piece, kTwoDGeometry, sectors);
-}
-
 std::vector<MissingSystemSector> HuBasicVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   if (!survey_.fat) return missing;
-  if (!image_.sectorLoaded(kFatRecord)) {
+  if (!recordLoaded(kFatRecord)) {
     // Hu-BASIC calls its table FAT too.
     missing.push_back({kTwoDGeometry.placeOf(kFatRecord), SystemRecord::kAllocationTable, "FAT"});
   }
   for (int32_t k = 0; k < kDirectoryRecords; ++k) {
-    if (!image_.sectorLoaded(kDirectoryRecord + k)) {
+    if (!recordLoaded(kDirectoryRecord + k)) {
       missing.push_back(
           {kTwoDGeometry.placeOf(kDirectoryRecord + k), SystemRecord::kDirectory, ""});
     }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fs/file_system.h"
-#include "fs/sector_image.h"
+#include "fs/two_d.h"
 
 namespace d88fs {
 namespace hubasic {
@@ -32,12 +32,11 @@ struct Survey {
 };
 
 // The volume: every record of the disk, read from zeros.
-class HuBasicVolume : public Volume {
+class HuBasicVolume : public TwoDVolume {
  public:
   // Reads the image selected in `source`; `survey` says what it holds.
   void load(d88::DiskSource& source, const Survey& survey);
 
-  Geometry geometry() const override;
   // The boot entry first, where there is one, then every live entry of the
   // directory, up to the first 0xFF. Subdirectories are not entered: their
   // entries are none.
@@ -47,12 +46,10 @@ class HuBasicVolume : public Volume {
   // has passed, or ends while the size needs more is broken. A boot program
   // is `size` bytes from its start record.
   void fileBytes(const Entry& entry, FileBytes* bytes) const override;
-  void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   // The FAT record and the directory records the image does not deliver.
   std::vector<MissingSystemSector> missingSystemSectors() const override;
 
  private:
-  SectorImage image_;
   Survey survey_;
 };
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t kSystemSlot = 37;
 constexpr int32_t kRecordsPerCluster = 8;
-constexpr int32_t kClusterSize = kRecordsPerCluster * kTwoDRecordSize;
 // Records of the system track, from 1.
 constexpr int32_t kDirectoryRecords = 12;
 constexpr int32_t kIdRecord = 13;
@@ -40,8 +39,7 @@ int32_t systemRecord(int32_t record) {
 }
 
 bool readSystemRecord(d88::DiskSource& source, int32_t record, uint8_t* bytes) {
-  return source.readSector(kSystemSlot, record, kTwoDSizeCode,
-                           bytes, kTwoDRecordSize) == kTwoDRecordSize;
+  return readTwoDRecord(source, systemRecord(record), bytes);
 }
 
 // Whether the FAT copy `fat` (256 bytes) passes: bytes 0 to 159 each free,
@@ -64,18 +62,7 @@ bool isFat(const uint8_t* fat) {
 Survey survey(d88::DiskSource& source) {
   Survey found;
   if (!isTwoDImage(source)) return found;
-  d88::RecordId ids[kMostIdsLookedAt];
-  const int32_t count = source.recordIds(kSystemSlot, ids, kMostIdsLookedAt);
-  bool present[kTwoDRecordsPerTrack + 1] = {};
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t record = ids[i].r;
-    if (record >= 1 && record <= kTwoDRecordsPerTrack && ids[i].n == kTwoDSizeCode) {
-      present[record] = true;
-    }
-  }
-  for (int32_t record = 1; record <= kTwoDRecordsPerTrack; ++record) {
-    if (!present[record]) return found;
-  }
+  if (!holdsTwoDTrack(source, kSystemSlot)) return found;
   uint8_t copies[kFatCopies][kTwoDRecordSize] = {};
   bool read[kFatCopies] = {};
   int32_t chosen = -1;
@@ -84,10 +71,8 @@ Survey survey(d88::DiskSource& source) {
     if (chosen < 0 && read[k] && isFat(copies[k])) chosen = k;
   }
   if (chosen < 0) return found;
-  std::vector<uint8_t> directory(static_cast<size_t>(kDirectoryRecords) * kTwoDRecordSize, 0);
-  for (int32_t k = 0; k < kDirectoryRecords; ++k) {
-    readSystemRecord(source, k + 1, directory.data() + k * kTwoDRecordSize);
-  }
+  const std::vector<uint8_t> directory =
+      readTwoDRecords(source, systemRecord(1), kDirectoryRecords);
   int32_t entries = 0;
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
     const uint8_t* const entry = directory.data() + index * kEntrySize;
@@ -127,21 +112,17 @@ const Volume* N88FileSystem::load(d88::DiskSource& source) {
 
 void N88Volume::load(d88::DiskSource& source, const Survey& survey) {
   survey_ = survey;
-  image_.load(source, kTwoDGeometry);
+  TwoDVolume::load(source);
 }
 
-Geometry N88Volume::geometry() const { return kTwoDGeometry; }
-
 const uint8_t* N88Volume::fat() const {
-  return image_.bytes.data() +
-         static_cast<size_t>(systemRecord(kFirstFatRecord + survey_.copy)) * kTwoDRecordSize;
+  return recordBytes(systemRecord(kFirstFatRecord + survey_.copy));
 }
 
 bool N88Volume::entries(const Entry* directory, std::vector<Entry>* entries) const {
   entries->clear();
   if (directory != nullptr) return true;
-  const uint8_t* const table =
-      image_.bytes.data() + static_cast<size_t>(systemRecord(1)) * kTwoDRecordSize;
+  const uint8_t* const table = recordBytes(systemRecord(1));
   for (int32_t index = 0; index < kDirectoryEntries; ++index) {
     const uint8_t* const entry = table + index * kEntrySize;
     if (entry[0] == kEndOfDirectory) break;
@@ -161,24 +142,22 @@ bool N88Volume::entries(const Entry* directory, std::vector<Entry>* entries) con
 void N88Volume::chain(uint32_t start, FileBytes* bytes) const {
   bytes->pieces.clear();
   bytes->broken = false;
-  const uint8_t* const table = fat();
-  std::array<bool, kClusters> used{};
-  for (uint32_t cluster = start;;) {
-    // A cluster off the disk, passed before, or not a file's (free or
-    // reserved): the chain is broken there.
-    if (cluster >= kClusters || used[cluster] || table[cluster] == kFree ||
-        table[cluster] == kReserved) {
-      bytes->broken = true;
-      return;
-    }
-    used[cluster] = true;
-    const uint8_t value = table[cluster];
-    const int32_t records = isEndMark(value) ? value - kFirstEndMark + 1 : kRecordsPerCluster;
-    bytes->append(image_.bytes.data() + static_cast<size_t>(cluster) * kClusterSize,
-                  static_cast<size_t>(records) * kTwoDRecordSize);
-    if (isEndMark(value)) return;
-    cluster = value;
-  }
+  const ChainEnd end = walkChain(
+      fat(), start, [](uint32_t cluster) { return cluster < kClusters; },
+      [](uint8_t value) {
+        // A free or reserved cluster is not a file's: the chain is broken
+        // there.
+        if (value == kFree || value == kReserved) return ClusterLink{};
+        if (isEndMark(value)) return ClusterLink{ClusterLink::kLast, 0, value - kFirstEndMark + 1};
+        return ClusterLink{ClusterLink::kNext, value, kRecordsPerCluster};
+      },
+      [&](uint32_t cluster, int32_t records) {
+        bytes->append(recordBytes(static_cast<int32_t>(cluster) * kRecordsPerCluster),
+                      static_cast<size_t>(records) * kTwoDRecordSize);
+        return true;
+      });
+  // A cluster off the disk, passed before, or not a file's breaks the chain.
+  bytes->broken = end != ChainEnd::kLast;
 }
 
 void N88Volume::fileBytes(const Entry& entry, FileBytes* bytes) const {
@@ -216,19 +195,15 @@ void N88Volume::fileBytes(const Entry& entry, FileBytes* bytes) const {
   }
 }
 
-void N88Volume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
-  image_.sectorsOf(piece, kTwoDGeometry, sectors);
-}
-
 std::vector<MissingSystemSector> N88Volume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
   for (int32_t record = 1; record <= kDirectoryRecords; ++record) {
-    if (!image_.sectorLoaded(systemRecord(record))) {
+    if (!recordLoaded(systemRecord(record))) {
       missing.push_back({{kSystemSlot, record}, SystemRecord::kDirectory, ""});
     }
   }
   const int32_t fatRecord = kFirstFatRecord + survey_.copy;
-  if (!image_.sectorLoaded(systemRecord(fatRecord))) {
+  if (!recordLoaded(systemRecord(fatRecord))) {
     // N88-BASIC calls its table FAT too.
     missing.push_back({{kSystemSlot, fatRecord}, SystemRecord::kAllocationTable, "FAT"});
   }
@@ -244,8 +219,7 @@ std::vector<SectorPlace> N88Volume::differingSystemCopies() const {
 }
 
 std::vector<std::pair<std::string, int64_t>> N88Volume::diskFields() const {
-  const uint8_t* const id =
-      image_.bytes.data() + static_cast<size_t>(systemRecord(kIdRecord)) * kTwoDRecordSize;
+  const uint8_t* const id = recordBytes(systemRecord(kIdRecord));
   return {{"diskAttribute", id[0]}};
 }
 

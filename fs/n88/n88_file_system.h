@@ -14,12 +14,11 @@
 #ifndef FS_N88_N88_FILE_SYSTEM_H_
 #define FS_N88_N88_FILE_SYSTEM_H_
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "fs/file_system.h"
-#include "fs/sector_image.h"
+#include "fs/two_d.h"
 
 namespace d88fs {
 namespace n88 {
@@ -38,11 +37,10 @@ struct Survey {
 };
 
 // The volume: every record of the disk, read from zeros.
-class N88Volume : public Volume {
+class N88Volume : public TwoDVolume {
  public:
   void load(d88::DiskSource& source, const Survey& survey);
 
-  Geometry geometry() const override;
   // Every live entry of the directory, up to the first 0xFF.
   bool entries(const Entry* directory, std::vector<Entry>* entries) const override;
   // The records of a file's chain; a tokenized BASIC program up to its
@@ -50,7 +48,6 @@ class N88Volume : public Volume {
   // a binary file whole. A chain that leaves clusters 0 to 159, comes back,
   // or reaches a free or reserved cluster is broken.
   void fileBytes(const Entry& entry, FileBytes* bytes) const override;
-  void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   std::vector<MissingSystemSector> missingSystemSectors() const override;
   std::vector<SectorPlace> differingSystemCopies() const override;
   // "diskAttribute": byte 0 of the ID record.
@@ -61,7 +58,6 @@ class N88Volume : public Volume {
   void chain(uint32_t start, FileBytes* bytes) const;
   const uint8_t* fat() const;
 
-  SectorImage image_;
   Survey survey_;
 };
 
