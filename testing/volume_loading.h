@@ -3,6 +3,8 @@
 #ifndef TESTING_VOLUME_LOADING_H_
 #define TESTING_VOLUME_LOADING_H_
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "fs/file_system.h"
 #include "fs/volume.h"
 #include "testing/d88_builder.h"
+#include "testing/temp_dir.h"
 
 namespace d88test {
 
@@ -38,6 +41,23 @@ inline std::pair<Bytes, bool> joinedBytes(const d88fs::Volume& volume, const d88
   volume.fileBytes(entry, &file);
   return {file.joined(), file.broken};
 }
+
+// The fixture of a file system's volume tests, `System` the file system:
+// load() writes an image to a file of a temporary directory and loads it
+// (loadWith), bytesOf() reads a file of the volume (joinedBytes).
+template <typename System>
+class VolumeTest : public ::testing::Test {
+ protected:
+  const d88fs::Volume* load(const Image& image) { return loadWith(system_, disk_, path_, image); }
+  static std::pair<Bytes, bool> bytesOf(const d88fs::Volume& volume, const d88fs::Entry& entry) {
+    return joinedBytes(volume, entry);
+  }
+
+  TempDir dir_;
+  const std::string path_ = dir_.file("disk.d88");
+  DiskFile disk_;
+  System system_;
+};
 
 }  // namespace d88test
 

@@ -54,20 +54,7 @@ Bytes concat(Bytes a, const Bytes& b) {
 
 Bytes prefix(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); }
 
-class HuBasicTest : public ::testing::Test {
- protected:
-  const Volume* load(const d88test::Image& image) {
-    return d88test::loadWith(system_, disk_, path_, image);
-  }
-  static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
-    return d88test::joinedBytes(volume, entry);
-  }
-
-  d88test::TempDir dir_;
-  const std::string path_ = dir_.file("disk.d88");
-  d88test::DiskFile disk_;
-  HuBasicFileSystem system_;
-};
+using HuBasicTest = d88test::VolumeTest<HuBasicFileSystem>;
 
 TEST_F(HuBasicTest, EntriesAndTheirFields) {
   HuBasicDisk disk;

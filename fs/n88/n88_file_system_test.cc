@@ -35,20 +35,7 @@ Bytes concat(Bytes a, const Bytes& b) {
 // bytes an older file left in the record.
 const Bytes kProgram = {0x0C, 0x00, 0x0A, 0x00, 0x91, 0x22, 'h', 'i', 0x22, 0x00, 0x00, 0x00};
 
-class N88Test : public ::testing::Test {
- protected:
-  const Volume* load(const d88test::Image& image) {
-    return d88test::loadWith(system_, disk_, path_, image);
-  }
-  static std::pair<Bytes, bool> bytesOf(const Volume& volume, const Entry& entry) {
-    return d88test::joinedBytes(volume, entry);
-  }
-
-  d88test::TempDir dir_;
-  const std::string path_ = dir_.file("disk.d88");
-  d88test::DiskFile disk_;
-  N88FileSystem system_;
-};
+using N88Test = d88test::VolumeTest<N88FileSystem>;
 
 // Each kind of file and each damage, one disk each: what a run writes, its
 // size in records, and whether it is broken.
