@@ -245,8 +245,10 @@ TEST_F(HuBasicTest, MissingSystemRecords) {
   EXPECT_EQ(missing[0].label, "");
 }
 
-// A disk through the tool, once per mode.
-TEST(HuBasicToolTest, EveryMode) {
+// What the tool shows of Hu-BASIC beyond what every mode promises on this
+// disk (tool/every_mode_test.cc): the header, -p of one NAME, -u names, the
+// JSON fields and damage.
+TEST(HuBasicToolTest, HeaderNamesJsonAndDamage) {
   HuBasicDisk disk;
   disk.addFile(0x01, "GAME", "BIN", text("game bytes"), kDate);
   disk.addFile(0x04, "README", "TXT", text("hello\r\x1Aold"), {}, 0);
@@ -255,24 +257,14 @@ TEST(HuBasicToolTest, EveryMode) {
   const std::string container = (dir.path() / "x1.d88").u8string();
   d88test::Image image = disk.image("X1DISK");
   d88test::writeFile(container, d88test::buildImage(image));
-  const std::string lines =
-      "GAME.BIN                10 1989/04/07 09:05:00 B   \n"
-      "README.TXT               6 ----/--/-- --:--:-- T   \n"
-      "\xB1\xB2\x80/.BAS                 7 ----/--/-- --:--:-- P   \n";
   const auto run = [&](std::vector<std::string> options, const std::string& name = "") {
     return d88test::runOn(container, std::move(options), dir.path().u8string(),
                           name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
   };
 
-  d88test::ToolRun result = run({"-l"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, lines);
-  result = run({"-l", "-v", "-f", "hubasic"});
+  d88test::ToolRun result = run({"-l", "-v", "-f", "hubasic"});
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
             "\x83\x43\x83\x81\x81[\x83W 01: X1DISK (2D, Hu-BASIC 40x2x16x256)");
-  result = run({"-t"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, lines + d88unpack::kTestSound);
   result = run({"-p"}, "README.TXT");
   EXPECT_EQ(result.out, "hello\r");
   result = run({"-l", "-u"});
@@ -284,18 +276,6 @@ TEST(HuBasicToolTest, EveryMode) {
             "\"length\":10,\"time\":\"1989-04-07T09:05:00\",\"attributes\":1,\"letters\":\"B\","
             "\"loadAddress\":0,\"execAddress\":0,\"password\":false,\"boot\":false,"
             "\"cluster\":2,\"result\":\"listed\"}\n");
-
-  // The run: names the host cannot hold become %XX in the files' names.
-  const std::filesystem::path out = dir.path() / "out";
-  result = run({"-d", out.u8string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, lines);
-  EXPECT_EQ(d88test::readFile((out / "GAME.BIN").u8string()), text("game bytes"));
-  EXPECT_EQ(d88test::readFile((out / "README.TXT").u8string()), text("hello\r"));
-  const std::string basic = d88test::kWindows ? "\xEF\xBD\xB1\xEF\xBD\xB2%80%2F.BAS"
-                                              : "\xB1\xB2%80%2F.BAS";
-  EXPECT_TRUE(d88test::readFile((out / std::filesystem::u8path(basic)).u8string()).has_value())
-      << basic;
 
   // Damage: a directory record and a file's cluster missing.
   image.tracks[1].erase(image.tracks[1].begin() + 15);

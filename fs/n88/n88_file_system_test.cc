@@ -149,8 +149,10 @@ TEST_F(N88Test, WhatDoesNotBid) {
   EXPECT_EQ(volume->differingSystemCopies()[0].record, 14);
 }
 
-// A disk through the tool, once per mode.
-TEST(N88ToolTest, EveryMode) {
+// What the tool shows of N88-BASIC beyond what every mode promises on this
+// disk (tool/every_mode_test.cc): the header with the disk's attribute, the
+// JSON fields and damage.
+TEST(N88ToolTest, HeaderJsonAndDamage) {
   N88Disk disk;
   disk.addFile("HELLO", "BAS", 0x80, concat(kProgram, text("stale")));
   disk.addFile("\xB1\xE0", "", 0x00, text("text\x1A"));
@@ -165,16 +167,11 @@ TEST(N88ToolTest, EveryMode) {
   const std::string lines =
       "HELLO.BAS        12 ----/--/-- --:--:-- P   \n"
       "\xB1\xE0                4 ----/--/-- --:--:-- T   \n";
-  d88test::ToolRun result = run({"-l"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, lines);
-  result = run({"-t", "-v"});
+  d88test::ToolRun result = run({"-t", "-v"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             std::string("\x83\x43\x83\x81\x81[\x83W 01: PC88 (2D, N88-BASIC 40x2x16x256, ") +
                 d88unpack::kDiskAttributeLabel + " 0x00)\n" + lines + d88unpack::kTestSound);
-  result = run({"-p"});
-  EXPECT_EQ(result.out, std::string(kProgram.begin(), kProgram.end()) + "text");
   result = run({"-l", "-j", "-v", "-u"});
   EXPECT_EQ(result.out,
             "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"source\":\"d88\",\"imageName\":\"PC88\",\"storedImageName\":\"50433838\",\"media\":\"2D\","
@@ -187,10 +184,6 @@ TEST(N88ToolTest, EveryMode) {
             "{\"container\":\"" + d88test::jsonEscaped(container) + "\",\"image\":1,\"name\":\"\xEF\xBD\xB1%E0\",\"storedName\":\"B1E0\",\"size\":256,"
             "\"length\":4,\"time\":null,\"attributes\":0,\"letters\":\"T\",\"cluster\":11,"
             "\"result\":\"listed\"}\n");
-  const std::filesystem::path out = dir.path() / "out";
-  result = run({"-d", out.u8string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(d88test::readFile((out / "HELLO.BAS").u8string()), kProgram);
 
   // A FAT copy that differs is damage to -t, and so is a missing record.
   disk.setFatCopy(1, 3, 0xC1);

@@ -1,0 +1,198 @@
+// End to end: every mode of the tool on every file system's sample disk, one
+// table. What each file system's own test of the tool adds (the -v header,
+// -u names, the exact JSON, damage) stays beside that file system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/boot_image.h"
+#include "testing/d88_builder.h"
+#include "testing/fat_volume.h"
+#include "testing/hubasic_disk.h"
+#include "testing/n88_disk.h"
+#include "testing/run_tool.h"
+#include "testing/system_differences.h"
+#include "testing/temp_dir.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+namespace {
+
+using d88test::Bytes;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A tokenized Hu-BASIC program of one empty line 10.
+const Bytes kHuBasicProgram = {0x05, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00};
+// 10 PRINT "hi" as the PC-8801 saves it, then stale bytes after its end.
+const Bytes kN88Program = {0x0C, 0x00, 0x0A, 0x00, 0x91, 0x22, 'h', 'i', 0x22, 0x00, 0x00, 0x00};
+
+Bytes concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A file of a sample disk: its name as -j gives it (UTF-8, %XX for what
+// the machine's character set does not map), the name a run writes it
+// under on a POSIX host (the disk's own bytes, %XX for what a host name
+// cannot hold; on Windows the -j name), and its bytes.
+struct File {
+  std::string name;
+  std::string posixName;
+  Bytes bytes;
+
+  std::string hostName() const { return d88test::kWindows ? name : posixName; }
+};
+
+// A sample disk: the container, what -l lists, the file system's name in
+// --info's lines, its files in listing order, and the size of the one image
+// --raw writes.
+struct Sample {
+  const char* name;
+  std::function<d88test::Image()> image;
+  std::string listing;
+  std::string fileSystem;
+  std::vector<File> files;
+  size_t rawSize;
+};
+
+std::vector<Sample> samples() {
+  return {
+      {"hubasic",
+       [] {
+         d88test::HuBasicDisk disk;
+         disk.addFile(0x01, "GAME", "BIN", text("game bytes"), {0x89, 0x45, 0x07, 0x09, 0x05});
+         disk.addFile(0x04, "README", "TXT", text("hello\r\x1A" "old"), {}, 0);
+         disk.addFile(0x02, "\xB1\xB2\x80/", "BAS", kHuBasicProgram);
+         return disk.image("X1DISK");
+       },
+       "GAME.BIN                10 1989/04/07 09:05:00 B   \n"
+       "README.TXT               6 ----/--/-- --:--:-- T   \n"
+       "\xB1\xB2\x80/.BAS                 7 ----/--/-- --:--:-- P   \n",
+       "Hu-BASIC",
+       {{"GAME.BIN", "GAME.BIN", text("game bytes")},
+        {"README.TXT", "README.TXT", text("hello\r")},
+        {"\xEF\xBD\xB1\xEF\xBD\xB2%80%2F.BAS", "\xB1\xB2%80%2F.BAS", kHuBasicProgram}},
+       40 * 2 * 16 * 256},
+      {"n88",
+       [] {
+         d88test::N88Disk disk;
+         disk.addFile("HELLO", "BAS", 0x80, concat(kN88Program, text("stale")));
+         disk.addFile("\xB1\xE0", "", 0x00, text("text\x1A"));
+         disk.writeRecords(37 * 16 + 12, Bytes({0x00, 0xFF}));
+         return disk.image("PC88");
+       },
+       "HELLO.BAS        12 ----/--/-- --:--:-- P   \n"
+       "\xB1\xE0                4 ----/--/-- --:--:-- T   \n",
+       "N88-BASIC",
+       {{"HELLO.BAS", "HELLO.BAS", kN88Program},
+        {"\xEF\xBD\xB1%E0", "\xB1%E0", text("text")}},
+       40 * 2 * 16 * 256},
+      {"fat",
+       [] {
+         d88test::FatVolume volume;
+         const uint16_t date = d88test::fatDate(1990, 5, 6);
+         const uint16_t time = d88test::fatTime(7, 8, 10);
+         volume.addFile("A", "TXT", text("first file\n"), date, time);
+         volume.addFile("B", "BIN", Bytes(3000, 0x5A), date, time);
+         return volume.image("FAT");
+       },
+       "A.TXT              11 1990/05/06 07:08:10 A    \n"
+       "B.BIN            3000 1990/05/06 07:08:10 A    \n",
+       "FAT", {{"A.TXT", "A.TXT", text("first file\n")},
+        {"B.BIN", "B.BIN", Bytes(3000, 0x5A)}},
+       80 * 5 * 1024},
+      {"boot", [] { return d88test::pc98Volume(); },
+       "HELLO.TXT          11 1991/02/03 04:05:06 A    \n", "FAT",
+       {{"HELLO.TXT", "HELLO.TXT", text("hello, 2HD\n")}}, 77 * 2 * 8 * 1024},
+  };
+}
+
+class EveryModeTest : public ::testing::TestWithParam<Sample> {
+ protected:
+  void SetUp() override {
+    container_ = (dir_.path() / "disk.d88").u8string();
+    d88test::writeFile(container_, d88test::buildImage(GetParam().image()));
+  }
+  // Runs the tool on the sample with `options`; on these undamaged disks
+  // every mode ends with status 0 and writes nothing to standard error.
+  d88test::ToolRun run(std::vector<std::string> options) const {
+    const d88test::ToolRun result =
+        d88test::runOn(container_, options, dir_.path().u8string());
+    EXPECT_EQ(result.status, 0) << ::testing::PrintToString(options) << "\n" << result.err;
+    EXPECT_EQ(result.err, "") << ::testing::PrintToString(options);
+    return result;
+  }
+  // The entries of the working directory besides the container.
+  std::vector<std::string> created() const {
+    std::vector<std::string> names = dir_.entries();
+    names.erase(std::find(names.begin(), names.end(), "disk.d88"));
+    return names;
+  }
+
+  d88test::TempDir dir_;
+  std::string container_;
+};
+
+TEST_P(EveryModeTest, DoesWhatTheModePromises) {
+  const Sample& sample = GetParam();
+  Bytes printed;
+  for (const File& file : sample.files) printed = concat(printed, file.bytes);
+
+  // -l and -t list every file and create nothing; -t adds its verdict.
+  d88test::ToolRun result = run({"-l"});
+  EXPECT_EQ(result.out, sample.listing);
+  const std::string listing = result.out;
+  result = run({"-t"});
+  EXPECT_EQ(result.out, listing + kTestSound);
+
+  // -p: every file's bytes, in order, on standard output.
+  result = run({"-p"});
+  EXPECT_EQ(result.out, std::string(printed.begin(), printed.end()));
+
+  // -j: one JSON line per file.
+  result = run({"-l", "-j"});
+  for (const File& file : sample.files) {
+    EXPECT_NE(result.out.find("\"name\":\"" + file.name + "\""), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'),
+            static_cast<long>(sample.files.size()));
+
+  // --info names the file system and creates nothing.
+  result = run({"--info"});
+  EXPECT_NE(result.out.find(sample.fileSystem), std::string::npos) << result.out;
+  EXPECT_TRUE(created().empty());
+
+  // The run writes every file, byte for byte, and lists them as -l does.
+  result = run({"-d", "out"});
+  EXPECT_EQ(result.out, listing);
+  for (const File& file : sample.files) {
+    const std::filesystem::path path = dir_.path() / "out" / std::filesystem::u8path(file.hostName());
+    EXPECT_EQ(d88test::readFile(path.u8string()), file.bytes) << file.hostName();
+  }
+
+  // --raw writes the image whole, every file's bytes inside it.
+  result = run({"--raw", "-d", "raw"});
+  const std::optional<Bytes> raw = d88test::readFile((dir_.path() / "raw" / "01.img").u8string());
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(raw->size(), sample.rawSize);
+  for (const File& file : sample.files) {
+    EXPECT_NE(std::search(raw->begin(), raw->end(), file.bytes.begin(), file.bytes.end()),
+              raw->end())
+        << file.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),
+                         [](const ::testing::TestParamInfo<Sample>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace d88unpack
