@@ -173,7 +173,8 @@ TEST_P(EveryModeTest, DoesWhatTheModePromises) {
   result = run({"-d", "out"});
   EXPECT_EQ(result.out, listing);
   for (const File& file : sample.files) {
-    const std::filesystem::path path = dir_.path() / "out" / std::filesystem::u8path(file.hostName());
+    const std::filesystem::path path =
+        dir_.path() / "out" / std::filesystem::u8path(file.hostName());
     EXPECT_EQ(d88test::readFile(path.u8string()), file.bytes) << file.hostName();
   }
 
