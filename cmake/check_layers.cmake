@@ -1,6 +1,6 @@
 # Fails when a layer reaches the wrong way: the reader (d88/) includes the
 # file-system layer (fs/) or the program (tool/); the layer includes the
-# program or prints. Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
+# program, prints, or reads a disk other than through the sector interface. Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(problems "")
 
 file(GLOB_RECURSE reader_files ${SOURCE_DIR}/d88/*.h ${SOURCE_DIR}/d88/*.cc)
@@ -18,6 +18,12 @@ foreach(path ${layer_files})
   file(STRINGS ${path} lines REGEX "#include \"(tool|testing|examples)/")
   foreach(line ${lines})
     string(APPEND problems "${path}: the file-system layer includes: ${line}\n")
+  endforeach()
+  # It reads disks through the sector interface alone, whatever file they
+  # come from: never the reader, or a source of one form.
+  file(STRINGS ${path} lines REGEX "#include \"d88/(d88_reader|d88_source|plain_image)\\.h\"")
+  foreach(line ${lines})
+    string(APPEND problems "${path}: the file-system layer reads past the sector interface: ${line}\n")
   endforeach()
   file(STRINGS ${path} lines REGEX
     "(std::|[^a-z_])(printf|fprintf|puts|fputs|putchar|fwrite|perror|cout|cerr|clog)[ (<]|std(out|err)")

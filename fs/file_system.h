@@ -1,10 +1,10 @@
 // The interface every file system implements, and the bid with which the
 // file systems compete for an image.
 //
-// A run passes every image, in order, to every file system (pass()); for an
-// image to be read, each file system bids on it (bid()), the highest bid
-// wins, and the winner loads it (load()). Bids grow with how much of the
-// file system was found: 0 is "not this file system".
+// For an image to be read, each file system bids on it (bid()), the
+// highest bid wins, and the winner loads it (load()). Bids grow with how much
+// of the file system was found: 0 is "not this file system". One file
+// system is the fallback, which bids least on every image (file_systems.h).
 #ifndef FS_FILE_SYSTEM_H_
 #define FS_FILE_SYSTEM_H_
 
@@ -27,13 +27,6 @@ struct Bid {
   int32_t score = 0;
   // What was found, in a few words of ASCII ("boot sector 80x2x9x512").
   std::string reason;
-  // The image is this file system's whatever the others bid: disks whose
-  // layout it alone has always been read with.
-  bool decisive = false;
-  // The bid stands only as a fallback: none of the file system's own
-  // records is on the image. An image on which nothing else bids is then
-  // read by no file system.
-  bool findsNothing = false;
 };
 
 class FileSystem {
@@ -47,19 +40,29 @@ class FileSystem {
   // Reads through the source and keeps nothing.
   virtual Bid bid(d88::DiskSource& source) = 0;
 
-  // Every image of a run up to the last one it reads is passed here, in
-  // order, before it is bid on or loaded: what a file system carries from
-  // image to image. Most carry nothing.
-  virtual void pass(d88::DiskSource& source) { (void)source; }
-
-  // Drops what earlier images left, so that the next pass() starts from an
-  // empty disk.
-  virtual void forget() {}
-
-  // Loads the image selected in `source` (passed last) as a volume, owned
-  // by the file system and valid until the next pass(), forget() or
-  // load(). Null when the image holds no volume of this file system.
+  // Loads the image selected in `source` as a volume, owned by the file
+  // system and valid until its next load. Null when the image holds no
+  // volume of this file system.
   virtual const Volume* load(d88::DiskSource& source) = 0;
+};
+
+// The file system that bids on every image, and least: what reads a disk
+// that none of the others does. Besides its bid it tells the choice two
+// things of an image, and can read one on its own.
+class FallbackFileSystem : public FileSystem {
+ public:
+  // Whether the image selected in `source` is of a layout that only this
+  // file system has ever read: it reads it then, whatever the others bid.
+  virtual bool claims(d88::DiskSource& source) = 0;
+
+  // Whether the image selected in `source` holds none of the records this
+  // file system reads: where no other file system bids, no file system
+  // reads it then.
+  virtual bool findsNothing(d88::DiskSource& source) = 0;
+
+  // As load(), but the image on its own: nothing that earlier images left
+  // is kept.
+  virtual const Volume* loadAlone(d88::DiskSource& source) = 0;
 };
 
 }  // namespace d88fs

@@ -103,7 +103,7 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
     const char* what;
     Bytes container;
     const char* chosen;  // "" when no file system reads it
-    bool decisive;
+    bool claimed;  // by the fallback
   } cases[] = {
       {"the fixed geometry", build(d88test::FatVolume().image()), "fixed", true},
       {"a 2D volume of 512-byte records", d88test::smallBootVolume(), "fat", false},
@@ -125,23 +125,22 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
       {"an N88-BASIC disk", build(n88.image()), "n88", false},
   };
   const d88test::TempDir dir;
-  VolumeBuffers buffers;
-  const FileSystemList systems = makeFileSystems(buffers);
+  FileSystems systems;
   for (const auto& c : cases) {
     const std::string path = dir.file("disk.d88");
     d88test::writeFile(path, c.container);
     d88test::DiskFile disk;
     ASSERT_TRUE(disk.reader.open(path.c_str()));
     ASSERT_TRUE(disk.reader.selectImage(0));
-    const Detection detection = detect(systems, disk.source);
-    ASSERT_EQ(detection.bids.size(), systems.size());
+    const Detection detection = systems.detect(disk.source);
+    ASSERT_EQ(detection.bids.size(), systems.all().size());
     const std::string chosen =
         detection.chosen == nullptr || detection.unread ? "" : detection.chosen->name();
     EXPECT_EQ(chosen, c.chosen) << c.what;
-    EXPECT_EQ(detection.bid.decisive, c.decisive) << c.what;
+    EXPECT_EQ(detection.claimed, c.claimed) << c.what;
     // The fallback bids on everything, and least.
     EXPECT_EQ(detection.bids.back().score, 1) << c.what;
-    EXPECT_EQ(systems.back()->name(), std::string("fixed"));
+    EXPECT_EQ(systems.all().back()->name(), std::string("fixed"));
     EXPECT_NE(detection.bid.reason, "") << c.what;
   }
 }
@@ -150,8 +149,7 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
 // begins with the media byte says so.
 TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   const d88test::TempDir dir;
-  VolumeBuffers buffers;
-  const FileSystemList systems = makeFileSystems(buffers);
+  FileSystems systems;
   Image pc98 = d88test::pc98Volume();
   Image noMediaByte = pc98;
   noMediaByte.tracks[0][1].data[0] = 0;  // the first FAT, record 2
@@ -163,7 +161,7 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
     d88test::DiskFile disk;
     ASSERT_TRUE(disk.reader.open(path.c_str()));
     ASSERT_TRUE(disk.reader.selectImage(0));
-    FileSystem* const fat = findFileSystem(systems, "fat");
+    FileSystem* const fat = systems.find("fat");
     ASSERT_NE(fat, nullptr);
     scores[k++] = fat->bid(disk.source).score;
     const Volume* const volume = fat->load(disk.source);
@@ -176,7 +174,7 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   }
   EXPECT_GT(scores[1], 0);
   EXPECT_GT(scores[0], scores[1]);
-  EXPECT_EQ(findFileSystem(systems, "hfs"), nullptr);
+  EXPECT_EQ(systems.find("hfs"), nullptr);
   EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "n88", "fixed"}));
 }
 

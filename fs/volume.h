@@ -19,10 +19,6 @@ namespace d88fs {
 struct BytePiece {
   const uint8_t* bytes;
   size_t size;
-  // The first sector the bytes come from, for a volume whose sectors do not
-  // lie one after the other in memory (fixed_volume.h); -1 where the place
-  // of the bytes says it.
-  int32_t firstSector = -1;
 };
 
 // A file's bytes, in order, as pieces of the volume's loaded bytes.

@@ -18,11 +18,11 @@
 #include "testing/reference_reader.h"
 #include "fs/fat/boot_volume.h"
 #include "fs/fat/fat_entry.h"
+#include "fs/fat/fixed_geometry.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
 #include "tool/platform.h"
-#include "tool/volume.h"
 
 namespace fs = std::filesystem;
 
@@ -213,10 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Fresh buffers for every input, so that a finding does not depend on the
   // inputs run before it; within the input they are shared as in a run.
-  const d88unpack::VolumeBuffersPtr volume = d88unpack::newVolumeBuffers();
   const d88unpack::Options options = optionsFrom(data, size);
   const bool container = d88::isD88Container(reader);
-  const int status = d88unpack::runContainer(reader, *volume, options, identity, sink, sink);
+  const int status = d88unpack::runContainer(reader, options, identity, sink, sink);
   // Status 1 is a refused container, or a write failure, which a scratch
   // directory never gives.
   if ((status == 1) != !container) d88fuzz::fail("status 1 for a container, or not for a refused one");

@@ -120,7 +120,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
 
 }  // namespace
 
-int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& options,
+int runContainer(d88::D88Reader& reader, const Options& options,
                  const FileIdentity& container, std::FILE* listing, std::FILE* messages) {
   // UTF-8 is needed for -u, for -j's names, and where the system takes file
   // names so; the converter is opened only then.
@@ -170,7 +170,7 @@ int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& o
     chosenSource = &*plainSource;
   }
   d88::DiskSource& source = *chosenSource;
-  ImageReading images(source, volume, options);
+  ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
     return writeRawImages(source, images, options, container, reporting, listing);
   }

@@ -7,18 +7,17 @@
 #include "d88/d88_reader.h"
 #include "tool/options.h"
 #include "tool/platform.h"
-#include "tool/volume.h"
 
 namespace d88unpack {
 
 // Runs `options` over the file open in `reader`, read as a D88 container
 // when it is one and otherwise as a plain sector image (--geometry, or the
 // geometries of its size; a file of neither is refused): for every image in
-// file order, up to the last one selected, selects it, sets the sector range
-// of the geometry and loads its volume into `volume`. Images that are not
-// selected are loaded too, so that what carries over from image to image
-// (`volume` is zero at the start of a run and never cleared) is what a run
-// of every image carries. For each selected image, prints its -v line to
+// file order, up to the last one selected, selects it and, where selected,
+// reads it with the file system the options choose (image_reading.h): the
+// fixed geometry's disks carry over from image to image what a run of
+// every image carries, whichever images are selected. For each selected
+// image read, prints its -v line to
 // `listing` when asked, then walks its directories (walkVolume),
 // handing every selected entry to the output of the mode: files created
 // (extract.h), listing only (list_output.h), damage reported
@@ -33,8 +32,9 @@ namespace d88unpack {
 // file or directory that cannot be made or written) and when the listing
 // could not be written in full (found at the end, so every file has been
 // made), the message printed; otherwise 2 when something asked for was not
-// there or the test found damage; 0 otherwise.
-int runContainer(d88::D88Reader& reader, VolumeBuffers& volume, const Options& options,
+// there or the test found damage; 0 otherwise. Throws std::bad_alloc when
+// the memory of the file systems cannot be had.
+int runContainer(d88::D88Reader& reader, const Options& options,
                  const FileIdentity& container, std::FILE* listing, std::FILE* messages);
 
 }  // namespace d88unpack

@@ -32,14 +32,13 @@ class ContainerRunTest : public ::testing::Test {
   bool run(const Bytes& bytes, std::FILE* listing) {
     d88test::writeFile(input_.file("input.d88"), bytes);
     EXPECT_TRUE(reader_.open(input_.file("input.d88").c_str()));
-    return runContainer(reader_, *volume_, Options(), FileIdentity{}, listing, messages_) == 0;
+    return runContainer(reader_, Options(), FileIdentity{}, listing, messages_) == 0;
   }
 
   d88test::TempDir input_;
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
   d88::D88Reader reader_;
-  const VolumeBuffersPtr volume_ = newVolumeBuffers();
   std::FILE* messages_ = std::tmpfile();
 };
 

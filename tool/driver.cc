@@ -1,6 +1,7 @@
 #include "tool/driver.h"
 
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 
@@ -74,15 +75,14 @@ int runOne(const Options& options) {
                  reason.c_str());
     return 1;
   }
-  // A container seen in place fills no disk area: its sectors stay where
-  // they are.
-  const VolumeBuffersPtr volume =
-      newVolumeBuffers(!reader.containerInPlace() && fillsVolumeBuffers(reader.fileSize()));
-  if (volume == nullptr) {
+  try {
+    return runContainer(reader, options, container, stdout, stderr);
+  } catch (const std::bad_alloc&) {
+    // The file systems' buffers, or an image's sectors, cannot be had.
+    std::fflush(stdout);
     std::fputs(kOutOfMemory, stderr);
     return 1;
   }
-  return runContainer(reader, *volume, options, container, stdout, stderr);
 }
 
 // The file name of `path` without its directory and its extension.

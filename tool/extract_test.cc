@@ -17,7 +17,6 @@
 #include "tool/extract.h"
 #include "fs/fat/fixed_volume.h"
 #include "tool/messages.h"
-#include "tool/volume.h"
 
 namespace d88unpack {
 namespace {
@@ -79,7 +78,7 @@ class ExtractTest : public ::testing::Test {
   Options options_;
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
-  const VolumeBuffersPtr volume_ = newVolumeBuffers();
+  const std::unique_ptr<d88fs::VolumeBuffers> volume_ = std::make_unique<d88fs::VolumeBuffers>();
   std::FILE* listing_ = std::tmpfile();
   std::FILE* messages_ = std::tmpfile();
 };

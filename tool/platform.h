@@ -73,14 +73,6 @@ bool systemRefusesCharacter(char c);
 // caller owns the stream.
 std::FILE* openContainer(const char* path, FileIdentity* identity);
 
-// `size` bytes of memory, all zero; with `pagesAtOnce` with every page
-// already present (one system call, rather than a fault for each page as it
-// is first written), otherwise each page claimed when it is first written.
-// Null when the memory cannot be had. Freed with freeZeroedMemory(memory,
-// size).
-void* allocateZeroedMemory(size_t size, bool pagesAtOnce);
-void freeZeroedMemory(void* memory, size_t size);
-
 // The converter from code page 932 (the Shift_JIS of these disks) to UTF-8:
 // the system's own (Windows), or a table made by the build from the C
 // library's converter (POSIX: tool/cp932_table.h).

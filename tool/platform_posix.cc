@@ -126,22 +126,6 @@ std::FILE* openContainer(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-void* allocateZeroedMemory(size_t size, bool pagesAtOnce) {
-#ifdef MAP_POPULATE
-  const int populate = pagesAtOnce ? MAP_POPULATE : 0;
-#else
-  const int populate = 0;
-  (void)pagesAtOnce;
-#endif
-  void* const memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
-  return memory == MAP_FAILED ? nullptr : memory;
-}
-
-void freeZeroedMemory(void* memory, size_t size) {
-  if (memory != nullptr) munmap(memory, size);
-}
-
 bool Cp932Converter::open() {
   // The table the build made from the C library's converter; handle_ only
   // marks the converter as open.

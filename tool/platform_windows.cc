@@ -169,15 +169,6 @@ std::FILE* openContainer(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-// Windows commits the pages and claims each when it is first touched.
-void* allocateZeroedMemory(size_t size, bool) {
-  return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-}
-
-void freeZeroedMemory(void* memory, size_t) {
-  if (memory != nullptr) VirtualFree(memory, 0, MEM_RELEASE);
-}
-
 Cp932Converter::~Cp932Converter() = default;
 
 bool Cp932Converter::open() {

@@ -1,6 +1,8 @@
 #include "fs/fat/fat_file_system.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "fs/fat/volume_loader.h"
@@ -31,10 +33,12 @@ const Volume* FatFileSystem::load(d88::DiskSource& source) {
   return volume_.load(source) ? &volume_ : nullptr;
 }
 
-Bid FixedFileSystem::bid(d88::DiskSource& source) {
-  Bid bid;
-  bid.score = 1;
-  bid.reason = "fixed geometry " + kFixedGeometry.text();
+namespace {
+
+// Whether the image's first two slots are those of this geometry's disks:
+// no record numbered above 5, one of the FAT's and the directory's records
+// of 1024 bytes on slot 1.
+bool isFixedLayout(d88::DiskSource& source) {
   d88::RecordId ids[kMostIdsLookedAt];
   bool fewRecords = true;
   bool systemRecord = false;
@@ -48,33 +52,87 @@ Bid FixedFileSystem::bid(d88::DiskSource& source) {
                                       record <= kLastRecord && ids[i].n == kSizeCode);
     }
   }
-  if (fewRecords && systemRecord) {
-    bid.decisive = true;
-    bid.reason += ", records 1-5 of 1024 bytes";
-  }
-  bid.findsNothing = true;
+  return fewRecords && systemRecord;
+}
+
+// Whether the image delivers none of slot 1's records 2 to 5.
+bool deliversNoSystemRecord(d88::DiskSource& source) {
   uint8_t sector[kSectorSize];
-  for (int32_t record = kFatRecord; record <= kLastRecord && bid.findsNothing; ++record) {
-    bid.findsNothing = source.readSector(kSystemTrack, record,
-                                         kSizeCode, sector, kSectorSize) == 0;
+  for (int32_t record = kFatRecord; record <= kLastRecord; ++record) {
+    if (source.readSector(kSystemTrack, record, kSizeCode, sector, kSectorSize) != 0) {
+      return false;
+    }
   }
-  if (bid.findsNothing) bid.reason += ", no FAT or directory record";
+  return true;
+}
+
+}  // namespace
+
+void FixedFileSystem::FreeBuffers::operator()(VolumeBuffers* buffers) const {
+  std::free(buffers);
+}
+
+FixedFileSystem::FixedFileSystem() {
+  // The buffers are arrays of bytes, integers and pointers, whose zero value
+  // is zero bytes: zeroed memory is a set of zero buffers as it stands.
+  buffers_.reset(static_cast<VolumeBuffers*>(std::calloc(1, sizeof(VolumeBuffers))));
+  if (buffers_ == nullptr) throw std::bad_alloc();
+}
+
+Bid FixedFileSystem::bid(d88::DiskSource& source) {
+  Bid bid;
+  bid.score = 1;
+  bid.reason = "fixed geometry " + kFixedGeometry.text();
+  if (isFixedLayout(source)) bid.reason += ", records 1-5 of 1024 bytes";
+  if (deliversNoSystemRecord(source)) bid.reason += ", no FAT or directory record";
   return bid;
 }
 
-void FixedFileSystem::pass(d88::DiskSource& source) {
-  volume_.reset();
-  loaded_ = loadVolume(source, buffers_);
+bool FixedFileSystem::claims(d88::DiskSource& source) { return isFixedLayout(source); }
+
+bool FixedFileSystem::findsNothing(d88::DiskSource& source) {
+  return deliversNoSystemRecord(source);
 }
 
 void FixedFileSystem::forget() {
   volume_.reset();
-  clearVolumeBuffers(buffers_);
+  clearVolumeBuffers(*buffers_);
   loaded_ = LoadedSectors();
+  nextImage_ = 0;
 }
 
-const Volume* FixedFileSystem::load(d88::DiskSource&) {
-  volume_.emplace(buffers_, loaded_, longNames_);
+const Volume* FixedFileSystem::load(d88::DiskSource& source) {
+  volume_.reset();
+  const int32_t current = source.selectedIndex();
+  if (current < 0) return nullptr;
+  if (&source != source_ || nextImage_ < 0 || current + 1 < nextImage_) {
+    forget();
+    source_ = &source;
+  }
+  if (nextImage_ <= current) {
+    // The images before it, in order, each over what the one before left.
+    const int32_t layout = source.selectedLayout();
+    for (int32_t image = nextImage_; image < current; ++image) {
+      if (source.selectImage(image)) loadVolume(source, *buffers_);
+    }
+    if (nextImage_ < current) {
+      source.selectImage(current);
+      source.selectLayout(layout);
+    }
+    loaded_ = loadVolume(source, *buffers_);
+    nextImage_ = current + 1;
+  }
+  volume_.emplace(*buffers_, loaded_, false);
+  return &*volume_;
+}
+
+const Volume* FixedFileSystem::loadAlone(d88::DiskSource& source) {
+  forget();
+  source_ = &source;
+  nextImage_ = -1;
+  if (source.selectedIndex() < 0) return nullptr;
+  loaded_ = loadVolume(source, *buffers_);
+  volume_.emplace(*buffers_, loaded_, true);
   return &*volume_;
 }
 

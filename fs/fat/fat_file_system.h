@@ -4,6 +4,7 @@
 #ifndef FS_FAT_FAT_FILE_SYSTEM_H_
 #define FS_FAT_FAT_FILE_SYSTEM_H_
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,38 +30,51 @@ class FatFileSystem : public FileSystem {
   BootVolume volume_;
 };
 
-// The fixed geometry (fixed_geometry.h), over buffers that keep what earlier
-// images left: each pass() loads the image over them (loadVolume), and a
-// sector missing from an image keeps the bytes of the one before.
+// The fixed geometry (fixed_geometry.h), the fallback, over buffers of its
+// own that keep what earlier images left: a sector missing from an image
+// keeps the bytes of the one before, as the disks of this geometry have
+// always been read. Loading image n of a source loads every image before it
+// first, in order, where they have not been; a source other than the last
+// one, or an image before the last one loaded, starts again from zeros.
 //
-// Bids 1 on every image. The bid is decisive on the disks this geometry has
-// always read: slots 0 and 1 hold no record numbered above 5, and slot 1
-// holds one of records 2 to 5 (the FAT and the root directory) of 1024 bytes
-// (a track of kMostIdsLookedAt records or more is none of them).
-// It finds nothing where the image delivers none of slot 1's records 2 to 5.
-class FixedFileSystem : public FileSystem {
+// Bids 1 on every image. It claims the disks this geometry has always read:
+// slots 0 and 1 hold no record numbered above 5, and slot 1 holds one of
+// records 2 to 5 (the FAT and the root directory) of 1024 bytes (a track
+// of kMostIdsLookedAt records or more is none of them). It finds nothing
+// where the image delivers none of slot 1's records 2 to 5.
+class FixedFileSystem : public FallbackFileSystem {
  public:
   static constexpr char kName[] = "fixed";
 
-  // `buffers` stay owned by the caller and must outlive this.
-  explicit FixedFileSystem(VolumeBuffers& buffers) : buffers_(buffers) {}
+  // The buffers are claimed here, zero, their pages as loads write them.
+  // Throws std::bad_alloc when the memory cannot be had.
+  FixedFileSystem();
 
   const char* name() const override { return kName; }
   Bid bid(d88::DiskSource& source) override;
-  void pass(d88::DiskSource& source) override;
-  // Zeroes the buffers.
-  void forget() override;
-  // The buffers as the last pass() left them; never null.
+  bool claims(d88::DiskSource& source) override;
+  bool findsNothing(d88::DiskSource& source) override;
+  // The buffers as the images up to the selected one leave them; null only
+  // with no selected image.
   const Volume* load(d88::DiskSource& source) override;
-
-  // Whether long-name entries, which later systems write, name the entries
-  // after them; off unless set. The disks of this geometry predate them.
-  void setLongNames(bool longNames) { longNames_ = longNames; }
+  // The selected image alone, over zeroed buffers, long-name entries naming
+  // the entries after them (as -b has always read every volume).
+  const Volume* loadAlone(d88::DiskSource& source) override;
 
  private:
-  VolumeBuffers& buffers_;
+  struct FreeBuffers {
+    void operator()(VolumeBuffers* buffers) const;
+  };
+
+  // Zeroes the buffers: no image is loaded.
+  void forget();
+
+  std::unique_ptr<VolumeBuffers, FreeBuffers> buffers_;
   LoadedSectors loaded_;
-  bool longNames_ = false;
+  // The source whose images the buffers hold, and the first of its images
+  // not loaded yet (0: none loaded; -1: the buffers hold one image alone).
+  const d88::DiskSource* source_ = nullptr;
+  int32_t nextImage_ = 0;
   std::optional<FixedVolume> volume_;
 };
 

@@ -54,10 +54,11 @@ using DiskArea = std::array<uint8_t, kDiskAreaSize>;
 
 constexpr int32_t kDiskSectors = kDiskAreaSize / kSectorSize;
 
-// What one image's volume is loaded into. A run keeps one instance for all its
-// images, zero at its start, and never clears it: each load overwrites only
-// what its reads deliver, so a sector missing from an image keeps the
-// previous image's bytes. Its zero value is all zero bytes.
+// What one image's volume is loaded into. The fixed geometry keeps one
+// instance for all the images of a source, zero at its start, and clears it
+// only to start again: each load overwrites only what its reads deliver, so
+// a sector missing from an image keeps the previous image's bytes. Its zero
+// value is all zero bytes.
 //
 // A sector of the disk area is either its place in diskArea or, where the
 // load found it whole in a container seen in place, those bytes of the

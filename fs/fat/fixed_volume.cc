@@ -10,18 +10,17 @@ namespace {
 constexpr int32_t kRecordsPerTrack = kLastRecord - kFirstRecord + 1;
 
 // Appends `size` bytes (at most kSectorSize) of disk-area sector `sector`,
-// lengthening the last piece where they follow it in memory and on the disk.
+// lengthening the last piece where they follow it in memory.
 void appendSector(const VolumeBuffers& buffers, int32_t sector, size_t size, FileBytes* bytes) {
   const uint8_t* const at = buffers.sector(sector);
   if (!bytes->pieces.empty()) {
     BytePiece& last = bytes->pieces.back();
-    if (last.bytes + last.size == at && last.size % kSectorSize == 0 &&
-        last.firstSector + static_cast<int32_t>(last.size / kSectorSize) == sector) {
+    if (last.bytes + last.size == at && last.size % kSectorSize == 0) {
       last.size += size;
       return;
     }
   }
-  bytes->pieces.push_back({at, size, sector});
+  bytes->pieces.push_back({at, size});
 }
 
 }  // namespace
@@ -84,11 +83,35 @@ void FixedVolume::directoryBytes(const Entry& directory, FileBytes* bytes) const
   }
 }
 
+int32_t FixedVolume::sectorAt(const uint8_t* bytes) const {
+  const uint8_t* const area = buffers_.diskArea.data();
+  if (bytes >= area && bytes < area + kDiskAreaSize) {
+    return static_cast<int32_t>((bytes - area) / kSectorSize);
+  }
+  // A sector seen in place: the one whose bytes begin there or before, and
+  // hold it. (Tracks of a crafted container may share records: their bytes
+  // are then any of the sectors that hold them, all delivered whole.)
+  if (inPlaceOrder_.empty()) {
+    for (int32_t sector = 0; sector < kDiskSectors; ++sector) {
+      const uint8_t* const at = buffers_.inPlace[static_cast<size_t>(sector)];
+      if (at != nullptr) inPlaceOrder_.emplace_back(at, sector);
+    }
+    std::sort(inPlaceOrder_.begin(), inPlaceOrder_.end());
+  }
+  const auto after = std::upper_bound(
+      inPlaceOrder_.begin(), inPlaceOrder_.end(), bytes,
+      [](const uint8_t* at, const std::pair<const uint8_t*, int32_t>& e) { return at < e.first; });
+  if (after == inPlaceOrder_.begin()) return -1;
+  const std::pair<const uint8_t*, int32_t>& found = *(after - 1);
+  return bytes < found.first + kSectorSize ? found.second : -1;
+}
+
 void FixedVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {
-  if (piece.size == 0 || piece.firstSector < 0) return;
-  const int32_t last =
-      piece.firstSector + static_cast<int32_t>((piece.size - 1) / kSectorSize);
-  for (int32_t number = piece.firstSector; number <= last; ++number) {
+  // A piece lies within one sector's bytes, or runs over sectors that follow
+  // each other in the disk area: each of its sectors is where its bytes say.
+  for (size_t offset = 0; offset < piece.size; offset += kSectorSize) {
+    const int32_t number = sectorAt(piece.bytes + offset);
+    if (number < 0) return;
     VolumeSector sector;
     sector.place.track = number / kRecordsPerTrack;
     sector.place.record = number % kRecordsPerTrack + kFirstRecord;

@@ -3,6 +3,10 @@
 #ifndef FS_FAT_FIXED_VOLUME_H_
 #define FS_FAT_FIXED_VOLUME_H_
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "fs/fat/fixed_geometry.h"
 #include "fs/fat/volume_loader.h"
 #include "fs/volume.h"
@@ -36,6 +40,13 @@ class FixedVolume : public Volume {
   void directoryBytes(const Entry& directory, FileBytes* bytes) const override;
 
  private:
+  // The disk-area sector whose bytes hold `bytes`, in the disk area or seen
+  // in place; -1 for none.
+  int32_t sectorAt(const uint8_t* bytes) const;
+
+  // The sectors seen in place, by where their bytes lie: made when first
+  // needed.
+  mutable std::vector<std::pair<const uint8_t*, int32_t>> inPlaceOrder_;
   const VolumeBuffers& buffers_;
   const LoadedSectors& loaded_;
   const bool longNames_;
