@@ -132,9 +132,12 @@ Image fatDisk(const d88test::BootParameters& p) {
       d88test::directoryEntry("INNER", "TXT", 0x20, 7, static_cast<int32_t>(inner.size()), date,
                               time),
   };
-  for (size_t i = 0; i < 3; ++i) std::copy(sub[i].begin(), sub[i].end(), cluster(5) + 32 * static_cast<long>(i));
+  for (size_t i = 0; i < 3; ++i) {
+    std::copy(sub[i].begin(), sub[i].end(), cluster(5) + 32 * static_cast<long>(i));
+  }
   for (int copy = 0; copy < p.fatCount; ++copy) {
-    const size_t at = (p.reservedSectors + size_t{static_cast<unsigned>(copy)} * p.sectorsPerFat) * sector;
+    const size_t at =
+        (p.reservedSectors + static_cast<size_t>(copy) * p.sectorsPerFat) * sector;
     for (const auto& [number, value] : fat) {
       const size_t byte = at + static_cast<size_t>(number) * 3 / 2;
       if (number % 2 == 0) {
@@ -256,6 +259,214 @@ TEST_F(PlainImageRunTest, PlainFormReadsAsItsD88Form) {
     EXPECT_EQ(raw.out, "01.img " + std::to_string(plain.size()) + "\n");
     EXPECT_EQ(raw.err, "");
     EXPECT_EQ(made("plain"), (std::map<std::string, Bytes>{{"01.img", plain}}));
+  }
+}
+
+// The sample's images, written by --raw in the fixed geometry (409,600
+// bytes each), read as the sample's own images are.
+TEST_F(PlainImageRunTest, TheSamplesRawImagesReadAsTheSample) {
+  const std::string samplePath = std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88";
+  const Bytes sample = *d88test::readFile(samplePath);
+  const d88test::ToolRun raw = runForm("d88", sample, {"--raw"});
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.out, "01.img 409600\n02.img 409600\n");
+  const std::map<std::string, Bytes> images = made("d88");
+  ASSERT_EQ(images.size(), 2u);
+  for (int number = 1; number <= 2; ++number) {
+    SCOPED_TRACE(number);
+    const Bytes plain = images.at(formatted("%02d.img", number));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-l"}, {"-t"}, {}}) {
+      std::vector<std::string> oneImage = options;
+      oneImage.insert(oneImage.end(), {"-i", std::to_string(number)});
+      const d88test::ToolRun fromD88 = runForm("d88", sample, oneImage);
+      const d88test::ToolRun fromPlain = runForm("plain", plain, options);
+      EXPECT_EQ(fromPlain.status, 0);
+      EXPECT_EQ(fromPlain.status, fromD88.status);
+      EXPECT_EQ(fromPlain.out, fromD88.out);
+      EXPECT_EQ(fromPlain.err, fromD88.err);
+      EXPECT_EQ(made("plain"), made("d88"));
+    }
+  }
+}
+
+// A size that fits several geometries is read in the one whose file system
+// bids: the -v line names it.
+TEST_F(PlainImageRunTest, SizeOfSeveralGeometriesReadByTheFileSystemThatBids) {
+  using P = d88test::BootParameters;
+  const std::string boot = kBootGeometryLabel;
+  const struct {
+    const char* what;
+    Image image;
+    d88::PlainGeometry geometry;
+    std::string line;  // the -v line's media part
+  } cases[] = {
+      {"X1 Hu-BASIC, 327,680 bytes", huBasicDisk(), {40, 2, 16, 1},
+       "plain, Hu-BASIC 40x2x16x256"},
+      {"N88-BASIC, 327,680 bytes", n88Disk(), {40, 2, 16, 1}, "plain, N88-BASIC 40x2x16x256, " + std::string(kDiskAttributeLabel) + " 0x00"},
+      {"FAT 40x2x8x512, 327,680 bytes", fatDisk(P{512, 2, 1, 2, 112, 640, 0xFF, 1, 8, 2}),
+       {40, 2, 8, 2}, "plain, " + boot + " 40x2x8x512"},
+      {"FAT 80x1x8x512, 327,680 bytes", fatDisk(P{512, 2, 1, 2, 112, 640, 0xFA, 1, 8, 1}),
+       {80, 1, 8, 2}, "plain, " + boot + " 80x1x8x512"},
+      {"FAT 40x2x9x512, 368,640 bytes", fatDisk(P{512, 2, 1, 2, 112, 720, 0xFD, 2, 9, 2}),
+       {40, 2, 9, 2}, "plain, " + boot + " 40x2x9x512"},
+      {"FAT 80x1x9x512, 368,640 bytes", fatDisk(P{512, 2, 1, 2, 112, 720, 0xF8, 2, 9, 1}),
+       {80, 1, 9, 2}, "plain, " + boot + " 80x1x9x512"},
+      {"FAT 80x2x8x512, 655,360 bytes", fatDisk(P{512, 2, 1, 2, 112, 1280, 0xFB, 2, 8, 2}),
+       {80, 2, 8, 2}, "plain, " + boot + " 80x2x8x512"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const d88test::ToolRun result = runForm("plain", plainForm(c.image, c.geometry), {"-v", "-l"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+              formatted(kImageLineFormat, 1, "", c.line.c_str()));
+  }
+}
+
+// What -j -v, --info and --info -j say of a plain image: "source", no name,
+// media or write protection, and the geometry it is read in.
+TEST_F(PlainImageRunTest, JsonAndInfoOfAPlainImage) {
+  const Bytes plain = plainForm(huBasicDisk(), {40, 2, 16, 1});
+  const std::string fileSystem =
+      "{\"name\":\"hubasic\",\"geometry\":{\"cylinders\":40,\"heads\":2,\"sectorsPerTrack\":16,"
+      "\"sectorSize\":256},\"bid\":47,\"reason\":\"Hu-BASIC FAT and directory, 2 entries\"}";
+  d88test::ToolRun result = runForm("plain", plain, {"-j", "-v", "-l"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+            "{\"container\":\"../disk\",\"image\":1,\"source\":\"plain\",\"fileSystem\":" +
+                fileSystem + "}\n");
+  // The D88 form says "d88", with its header's keys.
+  result = runForm("d88", d88test::buildImage(huBasicDisk()), {"-j", "-v", "-l"});
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+            "{\"container\":\"../disk\",\"image\":1,\"source\":\"d88\",\"imageName\":\"HU\","
+            "\"storedImageName\":\"4855\",\"media\":\"2D\",\"fileSystem\":" +
+                fileSystem + "}\n");
+
+  result = runForm("plain", plain, {"--info"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            formatted(kInfoImage, 1, "") + formatted(kInfoPlain, "40x2x16x256") +
+                formatted(kInfoFileSystem, "hubasic", "Hu-BASIC FAT and directory, 2 entries") +
+                formatted(kInfoBids, "fat 0, hubasic 47, n88 0, fixed 1") +
+                formatted(kInfoGeometry, 40, 2, "16", "256", kDoubleDensity));
+  result = runForm("plain", plain, {"--info", "-j"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "{\"container\":\"../disk\",\"image\":1,\"source\":\"plain\",\"plainGeometry\":{"
+            "\"cylinders\":40,\"heads\":2,\"sectorsPerTrack\":16,\"sectorSize\":256},"
+            "\"size\":327680,\"fileSystem\":" +
+                fileSystem +
+                ",\"bids\":{\"fat\":0,\"hubasic\":47,\"n88\":0,\"fixed\":1},\"recognised\":null,"
+                "\"firstTrack\":{\"records\":16,\"recordSizes\":[256]},\"geometry\":{"
+                "\"cylinders\":40,\"heads\":2,\"recordsPerTrack\":[16],\"recordSizes\":[256],"
+                "\"densities\":[\"double\"]},\"irregularities\":[]}\n");
+  EXPECT_TRUE(made("plain").empty());
+}
+
+// --geometry reads a file of any size; without it a size of no known image
+// is refused. A file that ends inside the geometry's last track is read as
+// far as it goes and reported cut short, which every mode counts as
+// something missing (status 2).
+TEST_F(PlainImageRunTest, GeometryOnASizeOfNoKnownImage) {
+  // 42 cylinders of 2 x 9 x 512 bytes: 387,072, in no geometry's table.
+  const Image image = fatDisk(d88test::BootParameters{512, 2, 1, 2, 112, 756, 0xF9, 2, 9, 2});
+  const Bytes whole = plainForm(image, {42, 2, 9, 2});
+  const Bytes d88 = d88test::buildImage(image);
+  const std::vector<std::string> geometry = {"--geometry", "42x2x9x512"};
+  const auto with = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), geometry.begin(), geometry.end());
+    return options;
+  };
+
+  d88test::ToolRun result = runForm("plain", whole, {});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, formatted(kNotDiskImage, "../disk"));
+  EXPECT_TRUE(made("plain").empty());
+
+  // The whole disk reads as its D88 form does.
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"-l"}, {"-t"}, {}}) {
+    const d88test::ToolRun fromD88 = runForm("d88", d88, options);
+    const d88test::ToolRun fromPlain = runForm("plain", whole, with(options));
+    EXPECT_EQ(fromPlain.status, fromD88.status);
+    EXPECT_EQ(fromPlain.out, fromD88.out);
+    EXPECT_EQ(fromPlain.err, fromD88.err);
+    EXPECT_EQ(made("plain"), made("d88"));
+  }
+  // "--geometry=" reads the same.
+  result = runForm("plain", whole, {"--geometry=42x2x9x512", "-l"});
+  EXPECT_EQ(result.out, runForm("d88", d88, {"-l"}).out);
+
+  // 1,000 bytes short: record 8 of the last track (slot 83) held in part,
+  // record 9 not at all. Nothing of the volume's files lies there.
+  Bytes cut = whole;
+  cut.resize(cut.size() - 1000);
+  const std::string cutShort = formatted(kCutShortImage, 1, "1000");
+  const d88test::ToolRun listed = runForm("d88", d88, {"-l"});
+  result = runForm("plain", cut, with({"-l"}));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, listed.out);
+  EXPECT_EQ(result.err, cutShort);
+
+  const d88test::ToolRun extracted = runForm("d88", d88, {});
+  result = runForm("plain", cut, with({}));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, extracted.out);
+  EXPECT_EQ(result.err, cutShort + extracted.err);
+  EXPECT_EQ(made("plain"), made("d88"));
+
+  // -t: BROKEN.DAT's damage as in the D88 form, and the image cut short.
+  const d88test::ToolRun tested = runForm("d88", d88, {"-t"});
+  ASSERT_EQ(tested.status, 2);
+  const std::string testLines =
+      tested.out.substr(0, tested.out.rfind('\n', tested.out.size() - 2) + 1);
+  result = runForm("plain", cut, with({"-t"}));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, testLines + formatted(kTestSummaryCut, 1, 0, 0, 1));
+  EXPECT_EQ(result.err, cutShort + tested.err);
+
+  // --info: the geometry's size, the last track's count and its record
+  // held short.
+  result = runForm("plain", cut, with({"--info", "-j"}));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, cutShort);
+  EXPECT_NE(result.out.find("\"size\":387072,"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\"irregularities\":[{\"track\":83,\"record\":null,\"kind\":"
+                            "\"countMismatch\",\"sectorCount\":9,\"records\":8},{\"track\":83,"
+                            "\"record\":8,\"kind\":\"cutShort\",\"held\":24,\"dataSize\":512}]"),
+            std::string::npos)
+      << result.out;
+
+  // --raw: the whole geometry, the bytes the file holds and zeros for the
+  // rest, the records it lacks reported.
+  result = runForm("plain", cut, with({"--raw"}));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "01.img 387072\n");
+  EXPECT_EQ(result.err, cutShort + formatted(kUnreadSector, "01.img", 1, 83, 8) +
+                            formatted(kUnreadSector, "01.img", 1, 83, 9));
+  Bytes padded = cut;
+  padded.resize(whole.size(), 0);
+  EXPECT_EQ(made("plain"), (std::map<std::string, Bytes>{{"01.img", padded}}));
+}
+
+// --geometry with a D88 container is a usage error found when the file is
+// opened: nothing is made, whatever the mode.
+TEST_F(PlainImageRunTest, GeometryWithAD88ContainerIsRefused) {
+  const Bytes d88 = d88test::buildImage(huBasicDisk());
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--raw"}, {"-l"}, {"--info"}}) {
+    std::vector<std::string> given = {"--geometry", "40x2x16x256"};
+    given.insert(given.end(), options.begin(), options.end());
+    const d88test::ToolRun result = runForm("d88", d88, given);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, formatted(kGeometryWithD88, "../disk"));
+    EXPECT_TRUE(made("d88").empty());
   }
 }
 
