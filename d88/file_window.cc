@@ -74,7 +74,9 @@ const uint8_t* FileWindow::view(int64_t position, size_t size) const {
 }
 
 size_t FileWindow::read(int64_t position, uint8_t* destination, size_t size) {
-  if (stream_ == nullptr || position < 0) return 0;
+  // Nothing to read: `destination` may be null then (the end of an empty
+  // vector, where a record of no data is appended), which no copy may take.
+  if (stream_ == nullptr || position < 0 || size == 0) return 0;
   if (mapped_ != nullptr) {
     if (static_cast<uint64_t>(position) >= mappedSize_) return 0;
     const size_t held = std::min(size, mappedSize_ - static_cast<size_t>(position));

@@ -93,6 +93,15 @@ TEST_P(FileWindowTest, NothingWithoutAStreamOrBeforeTheStart) {
   EXPECT_EQ(window_.read(0, &byte, 1), 0u);
 }
 
+// A read of no bytes takes no destination: the headers of a record of no
+// data append to an empty vector, whose data() is null (a reader fuzz
+// finding, null-destination-of-record-headers).
+TEST_P(FileWindowTest, NoBytesIntoNoDestination) {
+  openFile(100);
+  EXPECT_EQ(window_.read(10, nullptr, 0), 0u);
+  EXPECT_EQ(window_.read(100, nullptr, 0), 0u);
+}
+
 TEST_P(FileWindowTest, InPlaceOnlyWhatTheFileHolds) {
   openFile(3 * kPiece + 10);
   const int64_t end = static_cast<int64_t>(file_.size());

@@ -1,6 +1,8 @@
 // Writes the seed corpus of the fuzz targets into the directory given as its
 // argument: the sample container and one small container per kind of damage.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "examples/sample_container.h"
@@ -34,6 +36,18 @@ FatVolume filesVolume() {
   volume.setEntry(4, d88test::directoryEntry("\xE5GONE", "", 0x20, 0, 0));
   volume.setEntry(5, d88test::directoryEntry("SUB", "", 0x10, 0, 0));
   return volume;
+}
+
+// The plain sector image of `image`: every track's records in slot order,
+// as they are stored (a whole disk of two heads, records stored 1 to S).
+Bytes plainImage(const Image& image) {
+  Bytes plain;
+  for (const auto& track : image.tracks) {
+    for (const d88test::SectorRecord& record : track.second) {
+      plain.insert(plain.end(), record.data.begin(), record.data.end());
+    }
+  }
+  return plain;
 }
 
 }  // namespace
@@ -207,6 +221,24 @@ int main(int argc, char** argv) {
     raw144[fat + 2] = 0xFF;
   }
   seed("2hd-1440.d88", d88test::buildImage(d88test::imageFromRaw(raw144, 2, 18, 2, 0x20)));
+
+  // Plain sector images, which are no D88 containers: the whole Hu-BASIC
+  // disk (327,680 bytes, a size of three geometries), and a 720 KB FAT
+  // volume with a file. Their last bytes ask for the run.
+  d88test::HuBasicDisk plainHu;
+  plainHu.addFile(0x01, "GAME", "BIN", Bytes(5000, 0x47));
+  plainHu.addFile(0x04, "NOTE", "TXT", text("hello\r\x1A"));
+  seed("hubasic.2d", plainImage(plainHu.image()));
+  Bytes raw720(1440 * 512, 0);
+  d88test::putBootParameters(raw720, {512, 2, 1, 2, 112, 1440, 0xF9, 3, 9, 2});
+  for (const size_t fat : {size_t{512}, size_t{4 * 512}}) {
+    const uint8_t bytes[] = {0xF9, 0xFF, 0xFF, 0xFF, 0x0F};  // cluster 2 ends its chain
+    std::copy(std::begin(bytes), std::end(bytes), raw720.begin() + static_cast<long>(fat));
+  }
+  const Bytes entry = d88test::directoryEntry("HELLO", "TXT", 0x20, 2, 12);
+  std::copy(entry.begin(), entry.end(), raw720.begin() + 7 * 512);
+  std::copy_n("hello, 720K\n", 12, raw720.begin() + 14 * 512);
+  seed("fat-720.img", raw720);
 
   seed("other-system.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));

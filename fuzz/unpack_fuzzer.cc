@@ -7,12 +7,19 @@
 // in the working directory must be a regular file no longer than the largest
 // size that the images list for its name (inside an "NN" directory under
 // -s). The files are removed after each input.
+//
+// A third byte from the end may reshape the input to the size of a known
+// plain image (padded with zeros or cut), so that a file that is no D88
+// container is read as a plain sector image, and may give --geometry from
+// the two bytes before it.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "d88/d88_reader.h"
 #include "d88/d88_source.h"
+#include "d88/plain_image.h"
 #include "fuzz/fuzz_support.h"
 #include "testing/d88_builder.h"
 #include "testing/reference_reader.h"
@@ -123,6 +130,59 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   return options;
 }
 
+// The sizes of the known plain images, which the input may be padded or cut
+// to.
+constexpr size_t kPlainSizes[] = {163840, 184320, 327680, 368640, 409600, 655360,
+                                  737280, 1025024, 1228800, 1261568, 1474560};
+
+// The input as the run reads it, and its --geometry, as the third byte from
+// the end names them: bit 0 pads or cuts the input to kPlainSizes[bits 1-4]
+// (modulo their count), bit 5 gives --geometry of cylinders 1 + byte 4 from
+// the end modulo 82, heads 1 + bit 0 of byte 5, sectors 1 + bits 1-5 of it,
+// and 128 << (bits 6-7 of it, plus 4 with bit 6 of the third byte) bytes,
+// the cylinders cut to a volume's largest size.
+d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options* options) {
+  d88test::Bytes input(data, data + size);
+  const uint8_t shape = size > 2 ? data[size - 3] : 0;
+  if (shape & 1) {
+    input.resize(kPlainSizes[((shape >> 1) & 15) % (sizeof kPlainSizes / sizeof kPlainSizes[0])],
+                 0);
+  }
+  if (shape & 32) {
+    const uint8_t a = size > 3 ? data[size - 4] : 0;
+    const uint8_t b = size > 4 ? data[size - 5] : 0;
+    d88::PlainGeometry geometry;
+    geometry.cylinders = 1 + a % 82;
+    geometry.heads = 1 + (b & 1);
+    geometry.sectors = 1 + ((b >> 1) & 31);
+    geometry.sizeCode = ((b >> 6) & 3) + ((shape & 64) ? 4 : 0);
+    // No more cylinders than a volume's bytes take, so that --raw writes no
+    // more than the checks allow.
+    const int64_t cylinder = int64_t{geometry.heads} * geometry.sectors * geometry.sectorSize();
+    geometry.cylinders = static_cast<int32_t>(
+        std::max<int64_t>(1, std::min<int64_t>(geometry.cylinders,
+                                               d88fs::kMostVolumeBytes / cylinder)));
+    options->geometry = geometry;
+  }
+  return input;
+}
+
+// The plain image `input` as a D88 container of the same records, for the
+// reference reader: the geometry the run reads it in (--geometry, or the
+// first its size fits, which -f fixed's equal bids keep), every record of
+// the tracks the file reaches. A record the file holds in part is padded
+// with zeros, where the run reads its bytes alone; the fixed geometry's
+// directory read from it then ends (an entry of 0) where the run's does.
+d88test::Bytes asD88(const d88test::Bytes& input, const d88unpack::Options& options) {
+  const std::vector<d88::PlainGeometry> sizes = d88::plainGeometriesOfSize(
+      static_cast<int64_t>(input.size()));
+  const d88::PlainGeometry g = options.geometry ? *options.geometry : sizes.at(0);
+  const d88test::Bytes held(input.begin(),
+                            input.begin() + static_cast<long>(std::min<int64_t>(
+                                                g.bytes(), static_cast<int64_t>(input.size()))));
+  return d88test::buildImage(d88test::imageFromRaw(held, g.heads, g.sectors, g.sizeCode));
+}
+
 bool isSplitDirectoryName(const std::string& name) {
   return name.size() == 2 && name[0] >= '0' && name[0] <= '9' && name[1] >= '0' &&
          name[1] <= '9';
@@ -167,7 +227,8 @@ void checkFiles(const fs::path& directory, const std::map<std::string, int64_t>&
   }
 }
 
-void checkDirectories(const d88test::Bytes& container, const d88unpack::Options& options) {
+void checkDirectories(const d88test::Bytes& container, bool plain,
+                      const d88unpack::Options& options) {
   for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
     const std::string name = entry.path().filename().string();
     if (name != "work") d88fuzz::fail("wrote outside: " + name);
@@ -193,7 +254,10 @@ void checkDirectories(const d88test::Bytes& container, const d88unpack::Options&
   if (options.utf8 && !converter.open()) d88fuzz::fail("no converter for -u");
   const d88unpack::Encoding names = options.utf8 ? d88unpack::Encoding(&converter)
                                                  : d88unpack::Encoding();
-  checkFiles(workDirectory(), listedSizes(container, names), options.split);
+  // A plain image's records, laid out as a D88 container, are read by the
+  // reference reader as the run reads the plain image.
+  checkFiles(workDirectory(), listedSizes(plain ? asD88(container, options) : container, names),
+             options.split);
 }
 
 }  // namespace
@@ -201,7 +265,9 @@ void checkDirectories(const d88test::Bytes& container, const d88unpack::Options&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* const sink = std::fopen("/dev/null", "w");
   const InWorkDirectory inWork;
-  d88fuzz::writeInputTo(kInputName, data, size);
+  d88unpack::Options options = optionsFrom(data, size);
+  const d88test::Bytes input = shapedInput(data, size, &options);
+  d88fuzz::writeInputTo(kInputName, input.data(), input.size());
 
   d88unpack::FileIdentity identity;
   d88::D88Reader reader;
@@ -211,21 +277,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reader.openStream(d88unpack::openContainer(kInputName, &identity))) {
     d88fuzz::fail("open failed on a plain file");
   }
-  // Fresh buffers for every input, so that a finding does not depend on the
-  // inputs run before it; within the input they are shared as in a run.
-  const d88unpack::Options options = optionsFrom(data, size);
   const bool container = d88::isD88Container(reader);
+  // Refused: --geometry with a D88 container, and a file that is none of a
+  // size of no plain image without --geometry.
+  const bool refused =
+      container ? options.geometry.has_value()
+                : !options.geometry &&
+                      d88::plainGeometriesOfSize(static_cast<int64_t>(input.size())).empty();
+  // The run's file systems are made anew for every input, so that a finding
+  // does not depend on the inputs run before it.
   const int status = d88unpack::runContainer(reader, options, identity, sink, sink);
-  // Status 1 is a refused container, or a write failure, which a scratch
+  // Status 1 is a refused file, or a write failure, which a scratch
   // directory never gives.
-  if ((status == 1) != !container) d88fuzz::fail("status 1 for a container, or not for a refused one");
-  if (!container) {
+  if ((status == 1) != refused) d88fuzz::fail("status 1 for a file read, or not for a refused one");
+  if (refused) {
     for (const auto& entry : fs::directory_iterator(workDirectory())) {
       if (entry.path().filename() != kInputName) d88fuzz::fail("created for a refused file");
     }
   }
   reader.open(nullptr);
-  checkDirectories(d88test::Bytes(data, data + size), options);
+  checkDirectories(input, !container, options);
   for (const auto& entry : fs::directory_iterator(workDirectory())) {
     fs::remove_all(entry.path());
   }

@@ -26,6 +26,17 @@ Bid FatFileSystem::bid(d88::DiskSource& source) {
     std::snprintf(media, sizeof media, ", FAT begins %02X FF FF", static_cast<unsigned>(g.media));
     bid.reason += media;
   }
+  // A plain image's layout says where each sector lies. Where a file's size
+  // fits several geometries (368,640 bytes: 40x2x9 and 80x1x9 of 512), a
+  // boot sector of other heads or sectors per track than the layout's would
+  // be read with its sectors out of order, so the layout that agrees with
+  // it bids higher; a D88 image's tracks say it themselves.
+  d88::PlainGeometry layout;
+  if (source.layoutGeometry(&layout) && layout.heads == g.heads &&
+      layout.sectors == g.sectorsPerTrack) {
+    bid.score += 5;
+    bid.reason += ", the image's geometry";
+  }
   return bid;
 }
 
