@@ -1,4 +1,4 @@
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88fs {
 

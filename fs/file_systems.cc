@@ -1,4 +1,4 @@
-#include "fs/file_systems.h"
+#include "d88fs/file_systems.h"
 
 #include "fs/fat/fat_file_system.h"
 #include "fs/hubasic/hubasic_file_system.h"
@@ -26,15 +26,15 @@ constexpr Registration registration() {
 // Every file system but the fallback, one line each. The order settles
 // equal bids.
 constexpr Registration kRegistered[] = {
-    registration<FatFileSystem>(),
+    registration<fat::FatFileSystem>(),
     registration<hubasic::HuBasicFileSystem>(),
     registration<n88::N88FileSystem>(),
 };
 // The file system of the oldest disks, which every image is read as when
 // nothing else bids: registered last.
-using Fallback = FixedFileSystem;
+using Fallback = fat::FixedFileSystem;
 // The boot sector's reading (ReadingPolicy::kBootSector).
-using BootSector = FatFileSystem;
+using BootSector = fat::FatFileSystem;
 
 // Whether detection `a` makes a better reading than `b`.
 bool better(const Detection& a, const Detection& b) {

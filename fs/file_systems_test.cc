@@ -1,6 +1,6 @@
 // Which file system reads an image: each one's minimal disk and the near
 // misses around them.
-#include "fs/file_systems.h"
+#include "d88fs/file_systems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fs/recognition.h"
+#include "d88fs/recognition.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fs/sector_image.h"
+#include "d88fs/sector_image.h"
 
 #include <algorithm>
 #include <cstring>

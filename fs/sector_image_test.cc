@@ -1,6 +1,6 @@
 // Every load of a sector image starts from zeros, whatever an earlier load
 // of the same size left there.
-#include "fs/sector_image.h"
+#include "d88fs/sector_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fs/two_d.h"
 
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 
 namespace d88fs {
 

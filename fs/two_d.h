@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/entry.h"
-#include "fs/sector_image.h"
-#include "fs/volume.h"
+#include "d88fs/entry.h"
+#include "d88fs/sector_image.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
 

@@ -1,4 +1,4 @@
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
 

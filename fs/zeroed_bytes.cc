@@ -1,4 +1,4 @@
-#include "fs/zeroed_bytes.h"
+#include "d88fs/zeroed_bytes.h"
 
 #include <new>
 

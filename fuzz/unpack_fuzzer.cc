@@ -67,19 +67,19 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
                                            const d88unpack::Encoding& names) {
   d88test::ReferenceReader reference(container);
   std::map<std::string, int64_t> sizes;
-  d88fs::RootDirectory directory{};
+  d88fs::fat::RootDirectory directory{};
   for (int32_t i = 0; i < reference.imageCount(); ++i) {
     reference.selectImage(i);
-    reference.setSectorRange(d88fs::kFirstRecord, d88fs::kLastRecord);
-    reference.readSectors(d88fs::kSystemTrack, d88fs::kSystemTrack / 2,
-                          d88fs::kSystemTrack % 2,
-                          d88fs::kRootDirectoryRecord, d88fs::kSizeCode,
-                          directory.data(), d88fs::kRootDirectorySize);
-    for (int32_t e = 0; e < d88fs::kRootEntries; ++e) {
-      const uint8_t* bytes = directory.data() + e * d88fs::kDirectoryEntrySize;
-      if (bytes[0] == d88fs::kEndOfDirectory) break;
-      if (bytes[0] == d88fs::kDeletedEntry) continue;
-      const d88fs::Entry entry = d88fs::decodeDirectoryEntry(bytes);
+    reference.setSectorRange(d88fs::fat::kFirstRecord, d88fs::fat::kLastRecord);
+    reference.readSectors(d88fs::fat::kSystemTrack, d88fs::fat::kSystemTrack / 2,
+                          d88fs::fat::kSystemTrack % 2,
+                          d88fs::fat::kRootDirectoryRecord, d88fs::fat::kSizeCode,
+                          directory.data(), d88fs::fat::kRootDirectorySize);
+    for (int32_t e = 0; e < d88fs::fat::kRootEntries; ++e) {
+      const uint8_t* bytes = directory.data() + e * d88fs::fat::kDirectoryEntrySize;
+      if (bytes[0] == d88fs::fat::kEndOfDirectory) break;
+      if (bytes[0] == d88fs::fat::kDeletedEntry) continue;
+      const d88fs::Entry entry = d88fs::fat::decodeDirectoryEntry(bytes);
       int64_t& size = sizes[names.show(entry.name).text];
       size = std::max<int64_t>(size, entry.size);
     }
@@ -161,7 +161,7 @@ d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options*
     const int64_t cylinder = int64_t{geometry.heads} * geometry.sectors * geometry.sectorSize();
     geometry.cylinders = static_cast<int32_t>(
         std::max<int64_t>(1, std::min<int64_t>(geometry.cylinders,
-                                               d88fs::kMostVolumeBytes / cylinder)));
+                                               d88fs::fat::kMostVolumeBytes / cylinder)));
     options->geometry = geometry;
   }
   return input;
@@ -198,7 +198,7 @@ void checkAnyFiles(const fs::path& directory) {
       checkAnyFiles(entry.path());
     } else if (!entry.is_regular_file()) {
       d88fuzz::fail("made something that is not a file");
-    } else if (static_cast<int64_t>(entry.file_size()) > d88fs::kMostVolumeBytes) {
+    } else if (static_cast<int64_t>(entry.file_size()) > d88fs::fat::kMostVolumeBytes) {
       d88fuzz::fail("a file longer than any volume");
     }
   }

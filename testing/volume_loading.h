@@ -10,8 +10,8 @@
 
 #include "d88/d88_reader.h"
 #include "d88/d88_source.h"
-#include "fs/file_system.h"
-#include "fs/volume.h"
+#include "d88fs/file_system.h"
+#include "d88fs/volume.h"
 #include "testing/d88_builder.h"
 #include "testing/temp_dir.h"
 

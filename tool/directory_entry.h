@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88unpack {
 

@@ -8,7 +8,7 @@
 namespace d88unpack {
 namespace {
 
-using d88fs::decodeDirectoryEntry;
+using d88fs::fat::decodeDirectoryEntry;
 using d88test::directoryEntry;
 
 TEST(DirectoryEntryTest, ShortNames) {

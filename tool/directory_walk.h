@@ -7,7 +7,7 @@
 
 #include "tool/encoding.h"
 #include "tool/entry_output.h"
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88unpack {
 

@@ -12,7 +12,7 @@
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 #include "tool/listing.h"
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88unpack {
 

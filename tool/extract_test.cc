@@ -21,10 +21,10 @@
 namespace d88unpack {
 namespace {
 
-using d88fs::FixedVolume;
-using d88fs::kEndOfChain;
-using d88fs::kLastCluster;
-using d88fs::LoadedSectors;
+using d88fs::fat::FixedVolume;
+using d88fs::fat::kEndOfChain;
+using d88fs::fat::kLastCluster;
+using d88fs::fat::LoadedSectors;
 using d88test::Bytes;
 using d88test::directoryEntry;
 
@@ -78,7 +78,7 @@ class ExtractTest : public ::testing::Test {
   Options options_;
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
-  const std::unique_ptr<d88fs::VolumeBuffers> volume_ = std::make_unique<d88fs::VolumeBuffers>();
+  const std::unique_ptr<d88fs::fat::VolumeBuffers> volume_ = std::make_unique<d88fs::fat::VolumeBuffers>();
   std::FILE* listing_ = std::tmpfile();
   std::FILE* messages_ = std::tmpfile();
 };

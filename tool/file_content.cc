@@ -1,6 +1,6 @@
 #include "tool/file_content.h"
 
-#include "fs/basic/program_text.h"
+#include "d88fs/program_text.h"
 #include "tool/platform.h"
 
 namespace d88unpack {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 

@@ -16,7 +16,7 @@ using d88test::fatTime;
 
 std::optional<std::time_t> timeOf(uint16_t date, uint16_t time) {
   const DirectoryEntry entry =
-      d88fs::decodeDirectoryEntry(d88test::directoryEntry("X", "", 0, 0, 0, date, time).data());
+      d88fs::fat::decodeDirectoryEntry(d88test::directoryEntry("X", "", 0, 0, 0, date, time).data());
   return entryTime(entry);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/file_systems.h"
+#include "d88fs/file_systems.h"
 #include "tool/listing.h"
 #include "tool/options.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/recognition.h"
+#include "d88fs/recognition.h"
 #include "tool/image_survey.h"
 #include "tool/listing.h"
 #include "tool/messages.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/file_system.h"
-#include "fs/volume.h"
+#include "d88fs/file_system.h"
+#include "d88fs/volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
 

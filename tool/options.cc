@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "fs/file_systems.h"
+#include "d88fs/file_systems.h"
 #include "tool/messages.h"
 
 namespace d88unpack {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88unpack {
 

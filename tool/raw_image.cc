@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "fs/sector_image.h"
+#include "d88fs/sector_image.h"
 
 namespace d88unpack {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88unpack {
 

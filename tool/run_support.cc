@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "fs/file_system.h"
-#include "fs/recognition.h"
+#include "d88fs/file_system.h"
+#include "d88fs/recognition.h"
 #include "tool/messages.h"
 
 namespace d88unpack {

@@ -1,8 +1,14 @@
 // Lists the images of a container and the sector IDs of each one's track
-// slot 1, through the installed reader library alone.
+// slot 1 through the installed reader library; then, through the installed
+// file-system library, each image's file system, its root entries and the
+// first line of its README.TXT.
 #include <d88/d88_reader.h>
+#include <d88/d88_source.h>
+#include <d88fs/file_systems.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
@@ -18,6 +24,37 @@ int main(int argc, char** argv) {
       std::printf(" %d/%d/%d/%d", ids[at], ids[at + 1], ids[at + 2], ids[at + 3]);
     }
     std::printf("\n");
+  }
+
+  d88::D88Source source(reader);
+  d88fs::FileSystems systems;
+  for (int32_t i = 0; i < source.imageCount(); ++i) {
+    source.selectImage(i);
+    const d88fs::Reading reading = systems.read(source, d88fs::ReadingPolicy());
+    if (reading.result != d88fs::Reading::Result::kRead) return 1;
+    std::vector<d88fs::Entry> entries;
+    if (!reading.volume->entries(nullptr, &entries)) return 1;
+    std::printf("%d %s:", static_cast<int>(i + 1), reading.system->name());
+    for (const d88fs::Entry& entry : entries) {
+      // Names are bytes as stored: Shift_JIS ones shown as hex.
+      std::string name;
+      for (const char c : entry.name) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(static_cast<uint8_t>(c)));
+        name += static_cast<uint8_t>(c) < 0x80 ? std::string(1, c) : std::string(hex);
+      }
+      std::printf(" %s", name.c_str());
+    }
+    std::printf("\n");
+    for (const d88fs::Entry& entry : entries) {
+      if (entry.name != "README.TXT") continue;
+      d88fs::FileBytes bytes;
+      reading.volume->fileBytes(entry, &bytes);
+      const std::vector<uint8_t> joined = bytes.joined();
+      std::string line(joined.begin(), joined.end());
+      line = line.substr(0, line.find_first_of("\r\n"));
+      std::printf("  README.TXT %d bytes: %s\n", static_cast<int>(joined.size()), line.c_str());
+    }
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fs/basic/program_text.h"
+#include "d88fs/program_text.h"
 
 namespace d88fs {
 namespace basic {

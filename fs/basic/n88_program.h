@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "fs/basic/program_text.h"
+#include "d88fs/program_text.h"
 
 namespace d88fs {
 namespace basic {

@@ -1,4 +1,4 @@
-#include "fs/basic/program_text.h"
+#include "d88fs/program_text.h"
 
 #include "fs/basic/hubasic_program.h"
 #include "fs/basic/n88_program.h"

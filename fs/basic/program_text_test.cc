@@ -1,7 +1,7 @@
 // BASIC programs and ASCII files as text: each dialect's lines, keywords and
 // constants, unknown values, line ends and broken chains; and -a as a user
 // runs it.
-#include "fs/basic/program_text.h"
+#include "d88fs/program_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,10 @@
 
 #include "d88/d88_format.h"
 #include "fs/fat/fat_entry.h"
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 
 namespace d88fs {
+namespace fat {
 
 namespace {
 
@@ -176,4 +177,5 @@ std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   return missing;
 }
 
+}  // namespace fat
 }  // namespace d88fs

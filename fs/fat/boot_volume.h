@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/sector_image.h"
-#include "fs/volume.h"
+#include "d88fs/sector_image.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
+namespace fat {
 
 struct BootGeometry {
   int32_t sectorSize = 0;
@@ -108,6 +109,7 @@ class BootVolume : public Volume {
   SectorImage image_;
 };
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_BOOT_VOLUME_H_

@@ -20,6 +20,7 @@
 #include "testing/temp_dir.h"
 
 namespace d88fs {
+namespace fat {
 namespace {
 
 using d88test::Bytes;
@@ -299,4 +300,5 @@ TEST(BootVolumeTest, LongNamesAgreeWithMtools) {
 }
 
 }  // namespace
+}  // namespace fat
 }  // namespace d88fs

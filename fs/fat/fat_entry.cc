@@ -6,6 +6,7 @@
 #include "fs/fat/long_name.h"
 
 namespace d88fs {
+namespace fat {
 
 namespace {
 
@@ -123,4 +124,5 @@ bool volumeEntries(const Volume& volume, const uint8_t* root, int32_t rootCount,
   return !chain.broken;
 }
 
+}  // namespace fat
 }  // namespace d88fs

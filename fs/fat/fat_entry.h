@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "fs/entry.h"
-#include "fs/volume.h"
+#include "d88fs/entry.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
+namespace fat {
 
 constexpr int32_t kDirectoryEntrySize = 32;
 
@@ -88,6 +89,7 @@ bool volumeEntries(const Volume& volume, const uint8_t* root, int32_t rootCount,
                    const Entry* directory, const LaterMarks& marks,
                    std::vector<Entry>* entries);
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_FAT_ENTRY_H_

@@ -8,6 +8,7 @@
 #include "fs/fat/volume_loader.h"
 
 namespace d88fs {
+namespace fat {
 
 Bid FatFileSystem::bid(d88::DiskSource& source) {
   BootGeometry g;
@@ -147,4 +148,5 @@ const Volume* FixedFileSystem::loadAlone(d88::DiskSource& source) {
   return &*volume_;
 }
 
+}  // namespace fat
 }  // namespace d88fs

@@ -10,9 +10,10 @@
 
 #include "fs/fat/boot_volume.h"
 #include "fs/fat/fixed_volume.h"
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 
 namespace d88fs {
+namespace fat {
 
 // Bids on an image whose boot sector holds a usable parameter block that
 // the first track agrees with (readBootGeometry); more when the first FAT
@@ -78,6 +79,7 @@ class FixedFileSystem : public FallbackFileSystem {
   std::optional<FixedVolume> volume_;
 };
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_FAT_FILE_SYSTEM_H_

@@ -16,6 +16,7 @@
 #include "fs/fat/fat_entry.h"
 
 namespace d88fs {
+namespace fat {
 
 constexpr int32_t kSizeCode = 3;
 constexpr int32_t kSectorSize = 1024;
@@ -83,6 +84,7 @@ struct VolumeBuffers {
 // Sets every buffer to zero again.
 void clearVolumeBuffers(VolumeBuffers& volume);
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_FIXED_GEOMETRY_H_

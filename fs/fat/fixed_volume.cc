@@ -4,6 +4,7 @@
 #include <array>
 
 namespace d88fs {
+namespace fat {
 
 namespace {
 
@@ -135,4 +136,5 @@ std::vector<MissingSystemSector> FixedVolume::missingSystemSectors() const {
   return missing;
 }
 
+}  // namespace fat
 }  // namespace d88fs

@@ -9,9 +9,10 @@
 
 #include "fs/fat/fixed_geometry.h"
 #include "fs/fat/volume_loader.h"
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
+namespace fat {
 
 // 40 cylinders, 2 heads, 5 records of 1024 bytes.
 constexpr Geometry kFixedGeometry = {kTracks / 2, 2, kLastRecord - kFirstRecord + 1,
@@ -52,6 +53,7 @@ class FixedVolume : public Volume {
   const bool longNames_;
 };
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_FIXED_VOLUME_H_

@@ -3,6 +3,7 @@
 #include "d88/d88_format.h"
 
 namespace d88fs {
+namespace fat {
 
 namespace {
 
@@ -77,4 +78,5 @@ std::string LongNameEntries::nameFor(const uint8_t* entry) const {
   return name;
 }
 
+}  // namespace fat
 }  // namespace d88fs

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace d88fs {
+namespace fat {
 
 class LongNameEntries {
  public:
@@ -39,6 +40,7 @@ class LongNameEntries {
 // The checksum that long-name entries carry of an 8.3 entry's 11 name bytes.
 uint8_t shortNameChecksum(const uint8_t* name);
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_LONG_NAME_H_

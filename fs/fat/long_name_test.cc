@@ -11,6 +11,7 @@
 #include "testing/fat_volume.h"
 
 namespace d88fs {
+namespace fat {
 namespace {
 
 using d88test::Bytes;
@@ -48,4 +49,5 @@ TEST(LongNameTest, IntactEntriesGiveTheName) {
 }
 
 }  // namespace
+}  // namespace fat
 }  // namespace d88fs

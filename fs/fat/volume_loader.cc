@@ -4,6 +4,7 @@
 #include <cstring>
 
 namespace d88fs {
+namespace fat {
 
 void clearVolumeBuffers(VolumeBuffers& volume) {
   volume.fatSector.fill(0);
@@ -102,4 +103,5 @@ LoadedSectors loadVolume(d88::DiskSource& source, VolumeBuffers& volume) {
   return loaded;
 }
 
+}  // namespace fat
 }  // namespace d88fs

@@ -9,6 +9,7 @@
 #include "fs/fat/fixed_geometry.h"
 
 namespace d88fs {
+namespace fat {
 
 // Unpacks the 12-bit FAT entries of `fatSector` into `fatTable`: group g of
 // bytes b0 b1 b2 gives entry 2g = b0 | (b1 & 0x0F) << 8 and entry 2g + 1 =
@@ -43,6 +44,7 @@ struct LoadedSectors {
 // is returned, and nothing is reported. The FAT table is always recomputed.
 LoadedSectors loadVolume(d88::DiskSource& source, VolumeBuffers& volume);
 
+}  // namespace fat
 }  // namespace d88fs
 
 #endif  // FS_FAT_VOLUME_LOADER_H_

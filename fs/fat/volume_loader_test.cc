@@ -10,6 +10,7 @@
 #include "fs/fat/volume_loader.h"
 
 namespace d88fs {
+namespace fat {
 namespace {
 
 using d88test::Bytes;
@@ -136,4 +137,5 @@ TEST_P(LoadVolumeTest, WhatAnImageLacksKeepsThePreviousImagesBytes) {
 INSTANTIATE_TEST_SUITE_P(CopiedAndInPlace, LoadVolumeTest, ::testing::Bool());
 
 }  // namespace
+}  // namespace fat
 }  // namespace d88fs

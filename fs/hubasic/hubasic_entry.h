@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88fs {
 namespace hubasic {

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 #include "fs/two_d.h"
 
 namespace d88fs {

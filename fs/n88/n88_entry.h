@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88fs {
 namespace n88 {

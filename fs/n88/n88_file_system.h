@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 #include "fs/two_d.h"
 
 namespace d88fs {

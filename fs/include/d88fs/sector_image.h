@@ -1,14 +1,14 @@
 // Every sector of a geometry read from an image into memory, from zeros: what
 // the volumes of most file systems are read from, and what --raw writes.
-#ifndef FS_SECTOR_IMAGE_H_
-#define FS_SECTOR_IMAGE_H_
+#ifndef D88FS_SECTOR_IMAGE_H_
+#define D88FS_SECTOR_IMAGE_H_
 
 #include <cstdint>
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/volume.h"
-#include "fs/zeroed_bytes.h"
+#include "d88fs/volume.h"
+#include "d88fs/zeroed_bytes.h"
 
 namespace d88fs {
 
@@ -36,4 +36,4 @@ struct SectorImage {
 
 }  // namespace d88fs
 
-#endif  // FS_SECTOR_IMAGE_H_
+#endif  // D88FS_SECTOR_IMAGE_H_

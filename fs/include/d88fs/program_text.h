@@ -1,14 +1,14 @@
 // Files that their file system marks as text (d88fs::TextForm), written as
 // text that today's systems show: a tokenized BASIC program as its listing,
 // an ASCII file with the host's line ends.
-#ifndef FS_BASIC_PROGRAM_TEXT_H_
-#define FS_BASIC_PROGRAM_TEXT_H_
+#ifndef D88FS_PROGRAM_TEXT_H_
+#define D88FS_PROGRAM_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88fs {
 
@@ -36,4 +36,4 @@ ProgramText asText(TextForm form, const uint8_t* bytes, size_t size, const std::
 
 }  // namespace d88fs
 
-#endif  // FS_BASIC_PROGRAM_TEXT_H_
+#endif  // D88FS_PROGRAM_TEXT_H_

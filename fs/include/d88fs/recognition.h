@@ -1,7 +1,7 @@
 // Systems an image may show that no file system here reads: named, so that
 // a run and --info can say what a disk is.
-#ifndef FS_RECOGNITION_H_
-#define FS_RECOGNITION_H_
+#ifndef D88FS_RECOGNITION_H_
+#define D88FS_RECOGNITION_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ std::string recognisedSystem(d88::DiskSource& source);
 
 }  // namespace d88fs
 
-#endif  // FS_RECOGNITION_H_
+#endif  // D88FS_RECOGNITION_H_

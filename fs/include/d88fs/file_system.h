@@ -5,14 +5,14 @@
 // highest bid wins, and the winner loads it (load()). Bids grow with how much
 // of the file system was found: 0 is "not this file system". One file
 // system is the fallback, which bids least on every image (file_systems.h).
-#ifndef FS_FILE_SYSTEM_H_
-#define FS_FILE_SYSTEM_H_
+#ifndef D88FS_FILE_SYSTEM_H_
+#define D88FS_FILE_SYSTEM_H_
 
 #include <cstdint>
 #include <string>
 
 #include "d88/disk_source.h"
-#include "fs/volume.h"
+#include "d88fs/volume.h"
 
 namespace d88fs {
 
@@ -67,4 +67,4 @@ class FallbackFileSystem : public FileSystem {
 
 }  // namespace d88fs
 
-#endif  // FS_FILE_SYSTEM_H_
+#endif  // D88FS_FILE_SYSTEM_H_

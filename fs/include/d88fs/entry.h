@@ -1,7 +1,7 @@
 // One entry of a directory as every file system gives it: what the listing,
 // the JSON objects and every mode see of it, whatever disk it comes from.
-#ifndef FS_ENTRY_H_
-#define FS_ENTRY_H_
+#ifndef D88FS_ENTRY_H_
+#define D88FS_ENTRY_H_
 
 #include <cstdint>
 #include <optional>
@@ -147,4 +147,4 @@ struct Entry {
 
 }  // namespace d88fs
 
-#endif  // FS_ENTRY_H_
+#endif  // D88FS_ENTRY_H_

@@ -1,8 +1,8 @@
 // The file systems the layer knows, and how it chooses among them for an
 // image: by their bids, as one file system, or as a boot sector describes
 // the volume.
-#ifndef FS_FILE_SYSTEMS_H_
-#define FS_FILE_SYSTEMS_H_
+#ifndef D88FS_FILE_SYSTEMS_H_
+#define D88FS_FILE_SYSTEMS_H_
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "d88/disk_source.h"
-#include "fs/file_system.h"
+#include "d88fs/file_system.h"
 
 namespace d88fs {
 
@@ -110,4 +110,4 @@ class FileSystems {
 
 }  // namespace d88fs
 
-#endif  // FS_FILE_SYSTEMS_H_
+#endif  // D88FS_FILE_SYSTEMS_H_

@@ -1,8 +1,8 @@
 // A volume loaded from one image, as the walk and the outputs see it,
 // whatever file system it was read with: its entries, a file's bytes and
 // their damage, the sectors they come from, and the disk's sector map.
-#ifndef FS_VOLUME_H_
-#define FS_VOLUME_H_
+#ifndef D88FS_VOLUME_H_
+#define D88FS_VOLUME_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fs/entry.h"
+#include "d88fs/entry.h"
 
 namespace d88fs {
 
@@ -151,4 +151,4 @@ class Volume {
 
 }  // namespace d88fs
 
-#endif  // FS_VOLUME_H_
+#endif  // D88FS_VOLUME_H_

@@ -1,8 +1,8 @@
 // A run of bytes that starts as zeros handed out by the system: pages of it
 // that are never written are never claimed, so that an image of a large
 // geometry costs memory only for what its loads deliver.
-#ifndef FS_ZEROED_BYTES_H_
-#define FS_ZEROED_BYTES_H_
+#ifndef D88FS_ZEROED_BYTES_H_
+#define D88FS_ZEROED_BYTES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -35,4 +35,4 @@ class ZeroedBytes {
 
 }  // namespace d88fs
 
-#endif  // FS_ZEROED_BYTES_H_
+#endif  // D88FS_ZEROED_BYTES_H_
