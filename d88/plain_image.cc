@@ -75,7 +75,7 @@ bool parsePlainGeometry(const std::string& text, PlainGeometry* geometry) {
     if (values[3] == 128 << n) g.sizeCode = n;
   }
   if (g.cylinders < 1 || g.cylinders > kMostCylinders || g.heads < 1 || g.heads > 2 ||
-      g.sectors < 1 || g.sectors > 255 || g.sizeCode < 0) {
+      g.sectors < 1 || g.sectors > 255 || g.sizeCode < 0 || g.bytes() > kMostPlainImageBytes) {
     return false;
   }
   *geometry = g;
@@ -101,7 +101,7 @@ bool PlainImage::selectLayout(int32_t layout) {
 }
 
 int32_t PlainImage::imageSize() const {
-  // At most 82 x 2 x 255 x 16384 bytes: within 32 bits.
+  // At most 82 x 2 x 255 x 16384 bytes: within 32 bits whatever the layout.
   return selected_ ? static_cast<int32_t>(geometry().bytes()) : 0;
 }
 

@@ -267,7 +267,8 @@ TEST(PlainGeometryTest, ParsesTheGeometryText) {
     PlainGeometry geometry;
   } accepted[] = {
       {"40x2x16x256", {40, 2, 16, 1}},  {"1x1x1x128", {1, 1, 1, 0}},
-      {"82x2x255x16384", {82, 2, 255, 7}}, {"80X2X9X512", {80, 2, 9, 2}},
+      {"82x2x16x1024", {82, 2, 16, 3}}, {"80X2X9X512", {80, 2, 9, 2}},
+      {"8x2x16x16384", {8, 2, 16, 7}},  // 4 MiB, the most
       {"00040x2x9x512", {40, 2, 9, 2}},
   };
   for (const auto& a : accepted) {
@@ -281,6 +282,7 @@ TEST(PlainGeometryTest, ParsesTheGeometryText) {
       "40x0x9x512",  "40x3x9x512",  // 1 or 2 heads
       "40x2x0x512",  "40x2x256x512",  // 1 to 255 records
       "40x2x9x100",  "40x2x9x64", "40x2x9x32768", "40x2x9x0",  // 128 to 16384, powers of two
+      "82x2x255x16384", "9x2x16x16384",  // more than 4 MiB
       "40x2x9x512 ", "40x2x9x512x", "40x2x9x512k",  // trailing junk
       "40x2x9", "40x2x9x", "x2x9x512", "40xx2x9x512", "",  // a part missing
       "000040x2x9x512", "40x2x9x0000512", "40x2x9x99999999999",  // too many digits

@@ -140,7 +140,7 @@ constexpr size_t kPlainSizes[] = {163840, 184320, 327680, 368640, 409600, 655360
 // (modulo their count), bit 5 gives --geometry of cylinders 1 + byte 4 from
 // the end modulo 82, heads 1 + bit 0 of byte 5, sectors 1 + bits 1-5 of it,
 // and 128 << (bits 6-7 of it, plus 4 with bit 6 of the third byte) bytes,
-// the cylinders cut to a volume's largest size.
+// the cylinders cut to the largest plain image.
 d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options* options) {
   d88test::Bytes input(data, data + size);
   const uint8_t shape = size > 2 ? data[size - 3] : 0;
@@ -156,12 +156,12 @@ d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options*
     geometry.heads = 1 + (b & 1);
     geometry.sectors = 1 + ((b >> 1) & 31);
     geometry.sizeCode = ((b >> 6) & 3) + ((shape & 64) ? 4 : 0);
-    // No more cylinders than a volume's bytes take, so that --raw writes no
-    // more than the checks allow.
+    // No more cylinders than --geometry takes (d88::parsePlainGeometry), so
+    // that --raw writes no more than the checks allow.
     const int64_t cylinder = int64_t{geometry.heads} * geometry.sectors * geometry.sectorSize();
     geometry.cylinders = static_cast<int32_t>(
         std::max<int64_t>(1, std::min<int64_t>(geometry.cylinders,
-                                               d88fs::fat::kMostVolumeBytes / cylinder)));
+                                               d88::kMostPlainImageBytes / cylinder)));
     options->geometry = geometry;
   }
   return input;

@@ -25,9 +25,15 @@ namespace d88 {
 // first); none for a size of no known image.
 std::vector<PlainGeometry> plainGeometriesOfSize(int64_t size);
 
+// The largest plain image read (4 MiB): well above every floppy disk of
+// these machines (1.44 MB), and a bound on what a geometry given for a
+// small file makes a reader hold and write.
+constexpr int64_t kMostPlainImageBytes = int64_t{4} << 20;
+
 // Reads "CxHxSxN" (decimal; N the bytes per sector, 128 to 16384, a power of
-// two; 1 to 82 cylinders, 1 or 2 heads, 1 to 255 sectors) into *geometry.
-// False, leaving *geometry untouched, for any other text.
+// two; 1 to 82 cylinders, 1 or 2 heads, 1 to 255 sectors; at most
+// kMostPlainImageBytes in all) into *geometry. False, leaving *geometry
+// untouched, for any other text.
 bool parsePlainGeometry(const std::string& text, PlainGeometry* geometry);
 
 // The file open in `file` read as a plain image in each of `layouts`, the
