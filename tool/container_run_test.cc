@@ -8,6 +8,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/formatted.h"
 #include "testing/system_differences.h"
 #include "testing/stream_contents.h"
 #include "testing/temp_dir.h"
@@ -16,12 +17,12 @@
 namespace d88unpack {
 namespace {
 
+using d88test::text;
+
 using d88test::Bytes;
 using d88test::FatVolume;
 
 using d88test::streamContents;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 class ContainerRunTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // End-to-end tests of the program's frame: arguments, opening, exit status.
 #include <gtest/gtest.h>
 
+#include "testing/formatted.h"
 #include "testing/system_differences.h"
 #if D88TEST_POSIX
 #include <sys/socket.h>
@@ -28,6 +29,9 @@
 
 namespace d88unpack {
 namespace {
+
+using d88test::formatted;
+using d88test::text;
 
 using d88test::runTool;
 using d88test::TempDir;
@@ -128,8 +132,6 @@ class EndToEndTest : public ::testing::Test {
   const std::filesystem::path work_ = root_.path() / "work";
   const std::string input_ = root_.file("input.d88");
 };
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 TEST_F(EndToEndTest, ListsAndExtractsEveryImage) {
   FatVolume first;
@@ -527,13 +529,6 @@ class CommandLineTest : public EndToEndTest {
 
 // "NAME: " and then a message.
 std::string report(const std::string& name, const char* message) { return name + ": " + message; }
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

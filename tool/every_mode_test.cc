@@ -14,6 +14,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
 #include "testing/run_tool.h"
@@ -24,9 +25,9 @@
 namespace d88unpack {
 namespace {
 
-using d88test::Bytes;
+using d88test::text;
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using d88test::Bytes;
 
 // A tokenized Hu-BASIC program of one empty line 10.
 const Bytes kHuBasicProgram = {0x05, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00};

@@ -13,6 +13,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/formatted.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "tool/messages.h"
@@ -20,17 +21,11 @@
 namespace d88unpack {
 namespace {
 
+using d88test::formatted;
+using d88test::text;
+
 using d88test::Bytes;
 using d88test::FatVolume;
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // An image of 16 records of 256 bytes on each of 80 tracks, as most disks
 // of other systems are, holding nothing any file system here reads.

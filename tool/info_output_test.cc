@@ -13,6 +13,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
@@ -21,15 +22,10 @@
 namespace d88unpack {
 namespace {
 
+using d88test::formatted;
+
 using d88test::Bytes;
 using d88test::Image;
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 // A disk of 256-byte records on tracks 0 to 3, of no file system read here.
 Image records256(uint8_t fill) {

@@ -17,6 +17,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
 #include "testing/run_tool.h"
@@ -26,18 +27,12 @@
 namespace d88unpack {
 namespace {
 
+using d88test::formatted;
+using d88test::text;
+
 namespace fs = std::filesystem;
 using d88test::Bytes;
 using d88test::Image;
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes pattern(size_t size, uint8_t seed) {
   Bytes bytes(size);

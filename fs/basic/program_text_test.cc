@@ -13,6 +13,7 @@
 
 #include "fs/basic/numbers.h"
 #include "testing/d88_builder.h"
+#include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
 #include "testing/run_tool.h"
@@ -23,9 +24,9 @@
 namespace d88fs {
 namespace {
 
-using d88test::Bytes;
+using d88test::text;
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using d88test::Bytes;
 
 constexpr TextForm kHuBasic = TextForm::tokenized(BasicDialect::kHuBasic);
 constexpr TextForm kN88Basic = TextForm::tokenized(BasicDialect::kN88Basic);

@@ -12,6 +12,7 @@
 
 #include "fs/hubasic/hubasic_entry.h"
 #include "testing/d88_builder.h"
+#include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/run_tool.h"
 #include "testing/system_differences.h"
@@ -24,6 +25,8 @@ namespace d88fs {
 namespace hubasic {
 namespace {
 
+using d88test::text;
+
 using d88unpack::jsonValue;
 using d88unpack::kDirectoryLabel;
 using d88unpack::kUnreadSector;
@@ -31,8 +34,6 @@ using d88unpack::kUnreadSector;
 using d88test::Bytes;
 using d88test::HuBasicDisk;
 using d88test::huBasicEntry;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A tokenized program of one empty line 10.
 const Bytes kProgram = {0x05, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00};

@@ -11,6 +11,7 @@
 
 #include "testing/d88_builder.h"
 #include "testing/n88_disk.h"
+#include "testing/formatted.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "testing/volume_loading.h"
@@ -20,11 +21,11 @@ namespace d88fs {
 namespace n88 {
 namespace {
 
+using d88test::text;
+
 using d88test::Bytes;
 using d88test::N88Disk;
 using d88test::n88Entry;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
