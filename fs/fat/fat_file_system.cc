@@ -106,9 +106,15 @@ bool FixedFileSystem::findsNothing(d88::DiskSource& source) {
   return deliversNoSystemRecord(source);
 }
 
+void FixedFileSystem::loadOver(d88::DiskSource& source) {
+  zero_ = false;
+  loaded_ = loadVolume(source, *buffers_);
+}
+
 void FixedFileSystem::forget() {
   volume_.reset();
-  clearVolumeBuffers(*buffers_);
+  if (!zero_) clearVolumeBuffers(*buffers_);
+  zero_ = true;
   loaded_ = LoadedSectors();
   nextImage_ = 0;
 }
@@ -125,13 +131,13 @@ const Volume* FixedFileSystem::load(d88::DiskSource& source) {
     // The images before it, in order, each over what the one before left.
     const int32_t layout = source.selectedLayout();
     for (int32_t image = nextImage_; image < current; ++image) {
-      if (source.selectImage(image)) loadVolume(source, *buffers_);
+      if (source.selectImage(image)) loadOver(source);
     }
     if (nextImage_ < current) {
       source.selectImage(current);
       source.selectLayout(layout);
     }
-    loaded_ = loadVolume(source, *buffers_);
+    loadOver(source);
     nextImage_ = current + 1;
   }
   volume_.emplace(*buffers_, loaded_, false);
@@ -143,7 +149,7 @@ const Volume* FixedFileSystem::loadAlone(d88::DiskSource& source) {
   source_ = &source;
   nextImage_ = -1;
   if (source.selectedIndex() < 0) return nullptr;
-  loaded_ = loadVolume(source, *buffers_);
+  loadOver(source);
   volume_.emplace(*buffers_, loaded_, true);
   return &*volume_;
 }

@@ -69,6 +69,8 @@ class FixedFileSystem : public FallbackFileSystem {
 
   // Zeroes the buffers: no image is loaded.
   void forget();
+  // Loads the selected image over the buffers.
+  void loadOver(d88::DiskSource& source);
 
   std::unique_ptr<VolumeBuffers, FreeBuffers> buffers_;
   LoadedSectors loaded_;
@@ -76,6 +78,9 @@ class FixedFileSystem : public FallbackFileSystem {
   // not loaded yet (0: none loaded; -1: the buffers hold one image alone).
   const d88::DiskSource* source_ = nullptr;
   int32_t nextImage_ = 0;
+  // No load has written to the buffers since they were zero: fresh ones
+  // need no clearing, which would claim every page of them.
+  bool zero_ = true;
   std::optional<FixedVolume> volume_;
 };
 
