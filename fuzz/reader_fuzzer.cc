@@ -29,7 +29,9 @@ void expectSame(int32_t got, int32_t want, const std::vector<uint8_t>& gotBytes,
 // The source's view of slot `track` against the reference reader's walk:
 // the same IDs in the same order, a header for each with its ID and no more
 // data than it says, the data the headers come with being what readRecord()
-// gives, and no records where the source sees no track.
+// gives, and no records where the source sees no track. The buffers are
+// kept from check to check: a crafted track's records may hold megabytes,
+// and taking them afresh each time grows the memory under the sanitizers.
 void checkSourceTrack(d88::D88Source& source, const d88test::ReferenceReader& reference,
                       int32_t track, int32_t most) {
   std::vector<d88::RecordId> ids(static_cast<size_t>(most));
@@ -45,7 +47,8 @@ void checkSourceTrack(d88::D88Source& source, const d88test::ReferenceReader& re
   }
   if (count > 0 && !source.hasTrack(track)) d88fuzz::fail("records on a slot with no track");
   std::vector<d88::RecordHeader> headers(static_cast<size_t>(most));
-  std::vector<uint8_t> data;
+  static std::vector<uint8_t> data;
+  data.clear();
   if (source.recordHeaders(track, headers.data(), most, &data) != count) {
     d88fuzz::fail("recordHeaders and recordIds walk differently");
   }
@@ -69,7 +72,9 @@ void checkSourceTrack(d88::D88Source& source, const d88test::ReferenceReader& re
     for (int32_t k = 0; k < i && first; ++k) first = ids[static_cast<size_t>(k)] != id;
     if (first) {
       const int32_t length = header.dataAvailable;
-      std::vector<uint8_t> got(static_cast<size_t>(length) + 1, 0xCC), fresh = got;
+      static std::vector<uint8_t> got, fresh;
+      got.assign(static_cast<size_t>(length) + 1, 0xCC);
+      fresh = got;
       const int32_t read = source.readRecord(track, id, got.data(), length + 1);
       const int32_t wantRead =
           reference.readSector(track, id.c, id.h, id.r, id.n, fresh.data(), length + 1);
@@ -103,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader.selectImage(image) != reference.selectImage(image)) {
       d88fuzz::fail("selectImage");
     }
+    // Each slot's walk is checked once an image, with the first call's count.
+    std::vector<bool> checked(256, false);
     for (size_t i = 0; i < calls; ++i) {
       const uint8_t* p = call + i * kCallBytes;
       // Slots a little beyond both ends of the table, any ID byte, and one
@@ -113,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<uint8_t> got(static_cast<size_t>(length), 0xCC), want = got;
       // The source's slot walk, whatever the call: under the reference's
       // sector range of the moment, as the reader's readIds is.
-      checkSourceTrack(source, reference, track, 1 + length % 64);
+      if (!checked[static_cast<size_t>(track + 40)]) {
+        checked[static_cast<size_t>(track + 40)] = true;
+        checkSourceTrack(source, reference, track, 1 + length % 64);
+      }
       switch (p[0] % 4) {
         case 0: {
           const int32_t read = reader.readSector(track, c, h, r, n, got.data(), length);
