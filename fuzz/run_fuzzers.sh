@@ -3,6 +3,9 @@
 # the seed corpus and the past findings. Inputs may grow to 2 MiB, so that a
 # third image and whole 1.2 MB and 1.44 MB volumes are fuzzed. Fails on the first finding and shows
 # the input that caused it; that input then belongs in fuzz/regressions/.
+# No single allocation may pass 1 GiB; the process as a whole may hold 2 GiB,
+# since under the sanitizers what inputs of 2 MiB free is held back for a
+# while (a run of 300 s grows to 600 MB to 1 GB with a live heap of 40 MB).
 #
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
 set -euo pipefail
@@ -19,7 +22,8 @@ for target in reader unpack; do
   find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
-      -max_len=2097152 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+      -max_len=2097152 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"
     for artifact in "$work"/artifacts/*; do
