@@ -9,6 +9,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/fbasic_disk.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
 
@@ -210,6 +211,21 @@ int main(int argc, char** argv) {
   n88Text[n88Text.size() - 2] = 0x80;
   n88Text[n88Text.size() - 1] = 0x03;
   seed("n88-text.d88", n88Text);
+
+  // An F-BASIC disk cut to its first data tracks: machine code over two
+  // clusters, a text, a trailer out of place, a chain into a free cluster.
+  d88test::FBasicDisk fm;
+  fm.addFile("GAME", 0x02, false, d88test::fbasicMachineCode(0x6000, Bytes(2100, 0x46), 0x6000));
+  fm.addFile("LIST", 0x00, true, text("10 END\r\n\x1A"));
+  Bytes misplaced = d88test::fbasicMachineCode(0x1000, text("x"), 0x1000);
+  misplaced[2] = 0x09;
+  fm.addFile("\xB1\x80", 0x02, false, misplaced);
+  fm.storeFile({6, 7}, Bytes(3000, 0x4D));
+  fm.setFat(7, 0xFF);
+  fm.setEntry(3, d88test::fbasicEntry("DATA", 0x01, false, 6));
+  Image fmImage = fm.image("FM7");
+  fmImage.tracks.erase(fmImage.tracks.find(8), fmImage.tracks.end());
+  seed("fbasic.d88", d88test::buildImage(fmImage));
 
   // Whole 2HD volumes: a PC-98 disk of 1024-byte records, and 1.44 MB.
   seed("pc98-2hd.d88", d88test::buildImage(d88test::pc98Volume()));

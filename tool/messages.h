@@ -289,6 +289,7 @@ constexpr FileSystemLabel kFileSystemLabels[] = {
     {"fat", kBootGeometryLabel},
     {"hubasic", "Hu-BASIC"},
     {"n88", "N88-BASIC"},
+    {"fbasic", "F-BASIC"},
     {"fixed", kFixedGeometryLabel},
 };
 
