@@ -227,6 +227,23 @@ int main(int argc, char** argv) {
   fmImage.tracks.erase(fmImage.tracks.find(8), fmImage.tracks.end());
   seed("fbasic.d88", d88test::buildImage(fmImage));
 
+  // A 360 KB FAT volume whose boot record is 256 bytes of another
+  // machine's code, read by its media byte FD: a file in cluster 2.
+  Bytes raw360(720 * 512, 0);
+  for (const size_t fat : {size_t{512}, size_t{3 * 512}}) {
+    const uint8_t bytes[] = {0xFD, 0xFF, 0xFF, 0xFF, 0x0F};
+    std::copy(std::begin(bytes), std::end(bytes), raw360.begin() + static_cast<long>(fat));
+  }
+  const Bytes entry360 = {'M', 'E', 'D', 'I', 'A', ' ', ' ', ' ', 'T', 'X', 'T', 0x20};
+  std::copy(entry360.begin(), entry360.end(), raw360.begin() + 5 * 512);
+  raw360[5 * 512 + 26] = 2;
+  raw360[5 * 512 + 28] = 6;
+  std::copy_n("media\n", 6, raw360.begin() + 12 * 512);
+  Image media360 = d88test::imageFromRaw(raw360, 2, 9, 2, 0x00);
+  media360.tracks[0][0].n = 1;
+  media360.tracks[0][0].data.assign(256, 0x3E);
+  seed("fat-media-byte.d88", d88test::buildImage(media360));
+
   // Whole 2HD volumes: a PC-98 disk of 1024-byte records, and 1.44 MB.
   seed("pc98-2hd.d88", d88test::buildImage(d88test::pc98Volume()));
   Bytes raw144(2880 * 512, 0);
