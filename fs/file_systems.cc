@@ -1,6 +1,7 @@
 #include "d88fs/file_systems.h"
 
 #include "fs/fat/fat_file_system.h"
+#include "fs/fbasic/fbasic_file_system.h"
 #include "fs/hubasic/hubasic_file_system.h"
 #include "fs/n88/n88_file_system.h"
 
@@ -29,6 +30,7 @@ constexpr Registration kRegistered[] = {
     registration<fat::FatFileSystem>(),
     registration<hubasic::HuBasicFileSystem>(),
     registration<n88::N88FileSystem>(),
+    registration<fbasic::FBasicFileSystem>(),
 };
 // The file system of the oldest disks, which every image is read as when
 // nothing else bids: registered last.

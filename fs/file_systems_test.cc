@@ -175,7 +175,7 @@ TEST(FileSystemsTest, FatBidsMoreForItsMediaByte) {
   EXPECT_GT(scores[1], 0);
   EXPECT_GT(scores[0], scores[1]);
   EXPECT_EQ(systems.find("hfs"), nullptr);
-  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "n88", "fixed"}));
+  EXPECT_EQ(fileSystemNames(), (std::vector<std::string>{"fat", "hubasic", "n88", "fbasic", "fixed"}));
 }
 
 }  // namespace

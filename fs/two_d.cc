@@ -64,6 +64,19 @@ std::vector<uint8_t> readTwoDRecords(d88::DiskSource& source, int32_t first, int
   return bytes;
 }
 
+void keepFirst(size_t length, FileBytes* bytes) {
+  size_t kept = 0;
+  for (size_t k = 0; k < bytes->pieces.size(); ++k) {
+    BytePiece& piece = bytes->pieces[k];
+    if (kept + piece.size >= length) {
+      piece.size = length - kept;
+      bytes->pieces.resize(k + 1);
+      return;
+    }
+    kept += piece.size;
+  }
+}
+
 Geometry TwoDVolume::geometry() const { return kTwoDGeometry; }
 
 void TwoDVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const {

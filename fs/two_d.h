@@ -1,5 +1,6 @@
-// The 2D disks of 256-byte records that the disk BASICs of the X1 and the
-// PC-8801 write: 40 cylinders, 2 heads, 16 records of 256 bytes per track.
+// The 2D disks of 256-byte records that the disk BASICs of the X1, the
+// PC-8801 and the FM-7 write: 40 cylinders, 2 heads, 16 records of 256
+// bytes per track.
 #ifndef FS_TWO_D_H_
 #define FS_TWO_D_H_
 
@@ -85,6 +86,11 @@ ChainEnd walkChain(const uint8_t* fat, uint32_t start, OnDisk onDisk, Link link,
     cluster = step.next;
   }
 }
+
+// Cuts the pieces of `bytes` after their first `length` bytes, where the
+// content marks its own end (a text's 0x1A) inside the records its chain
+// gives; pieces that hold no more than `length` stay whole.
+void keepFirst(size_t length, FileBytes* bytes);
 
 // The volume of a 2D disk: every record read from zeros, in kTwoDGeometry's
 // order. A file system of these disks adds its layout: the entries, a

@@ -9,6 +9,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/fbasic_disk.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
 
@@ -210,6 +211,38 @@ int main(int argc, char** argv) {
   n88Text[n88Text.size() - 2] = 0x80;
   n88Text[n88Text.size() - 1] = 0x03;
   seed("n88-text.d88", n88Text);
+
+  // An F-BASIC disk cut to its first data tracks: machine code over two
+  // clusters, a text, a trailer out of place, a chain into a free cluster.
+  d88test::FBasicDisk fm;
+  fm.addFile("GAME", 0x02, false, d88test::fbasicMachineCode(0x6000, Bytes(2100, 0x46), 0x6000));
+  fm.addFile("LIST", 0x00, true, text("10 END\r\n\x1A"));
+  Bytes misplaced = d88test::fbasicMachineCode(0x1000, text("x"), 0x1000);
+  misplaced[2] = 0x09;
+  fm.addFile("\xB1\x80", 0x02, false, misplaced);
+  fm.storeFile({6, 7}, Bytes(3000, 0x4D));
+  fm.setFat(7, 0xFF);
+  fm.setEntry(3, d88test::fbasicEntry("DATA", 0x01, false, 6));
+  Image fmImage = fm.image("FM7");
+  fmImage.tracks.erase(fmImage.tracks.find(8), fmImage.tracks.end());
+  seed("fbasic.d88", d88test::buildImage(fmImage));
+
+  // A 360 KB FAT volume whose boot record is 256 bytes of another
+  // machine's code, read by its media byte FD: a file in cluster 2.
+  Bytes raw360(720 * 512, 0);
+  for (const size_t fat : {size_t{512}, size_t{3 * 512}}) {
+    const uint8_t bytes[] = {0xFD, 0xFF, 0xFF, 0xFF, 0x0F};
+    std::copy(std::begin(bytes), std::end(bytes), raw360.begin() + static_cast<long>(fat));
+  }
+  const Bytes entry360 = {'M', 'E', 'D', 'I', 'A', ' ', ' ', ' ', 'T', 'X', 'T', 0x20};
+  std::copy(entry360.begin(), entry360.end(), raw360.begin() + 5 * 512);
+  raw360[5 * 512 + 26] = 2;
+  raw360[5 * 512 + 28] = 6;
+  std::copy_n("media\n", 6, raw360.begin() + 12 * 512);
+  Image media360 = d88test::imageFromRaw(raw360, 2, 9, 2, 0x00);
+  media360.tracks[0][0].n = 1;
+  media360.tracks[0][0].data.assign(256, 0x3E);
+  seed("fat-media-byte.d88", d88test::buildImage(media360));
 
   // Whole 2HD volumes: a PC-98 disk of 1024-byte records, and 1.44 MB.
   seed("pc98-2hd.d88", d88test::buildImage(d88test::pc98Volume()));

@@ -38,7 +38,7 @@ constexpr char kHelp[] =
     "  -u         names and messages in UTF-8 (converted from Shift_JIS)\n"
     "  -j         one JSON object per entry instead of listing lines\n"
     "  -b         read each volume as its boot sector describes it\n"
-    "  -f FS      read every image with file system FS: fat, hubasic, n88, fixed\n"
+    "  -f FS      read every image as FS: fat, hubasic, n88, fbasic, fixed\n"
     "  --geometry CxHxSxN  read the file as a plain sector image of that geometry\n"
     "  -r         list and extract subdirectories too\n"
     "  -a         BASIC programs and ASCII files of the BASIC disks as text\n"

@@ -32,14 +32,16 @@ int32_t utf8Width(const std::string& text) {
 
 namespace {
 
-// Whether every byte of `set` is a character of its own. The X1's and the
-// PC-8801's sets agree on ASCII and the half-width katakana, and the
-// graphic characters of each, which no host has, become bytes, so both are
-// shown alike.
+// Whether every byte of `set` is a character of its own. The X1's, the
+// PC-8801's and the FM-7's sets agree on ASCII and the half-width katakana,
+// and the graphic characters of each, which no host has, become bytes, so
+// all three are shown alike: no byte of the FM-7's set is known to need a
+// table of its own.
 bool isSingleByte(d88fs::CharacterSet set) {
   switch (set) {
     case d88fs::CharacterSet::kX1:
     case d88fs::CharacterSet::kPc8801:
+    case d88fs::CharacterSet::kFm7:
       return true;
     case d88fs::CharacterSet::kShiftJis:
       break;

@@ -14,6 +14,7 @@
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
+#include "testing/fbasic_disk.h"
 #include "testing/formatted.h"
 #include "testing/hubasic_disk.h"
 #include "testing/n88_disk.h"
@@ -94,6 +95,22 @@ std::vector<Sample> samples() {
        "N88-BASIC",
        {{"HELLO.BAS", "HELLO.BAS", kN88Program},
         {"\xEF\xBD\xB1%E0", "\xB1%E0", text("text")}},
+       40 * 2 * 16 * 256},
+      {"fbasic",
+       [] {
+         d88test::FBasicDisk disk;
+         disk.addFile("GAME", 0x02, false, d88test::fbasicMachineCode(0x6000, text("abc"), 0x6000));
+         disk.addFile("LIST", 0x00, true, text("10 END\r\n\x1A" "old"));
+         disk.addFile("\xB1\x80", 0x00, false, Bytes({0x01, 0x02}));
+         return disk.image("FM7");
+       },
+       "GAME           13 ----/--/-- --:--:-- B   \n"
+       "LIST            8 ----/--/-- --:--:-- T   \n"
+       "\xB1\x80            256 ----/--/-- --:--:-- P   \n",
+       "F-BASIC",
+       {{"GAME", "GAME", d88test::fbasicMachineCode(0x6000, text("abc"), 0x6000)},
+        {"LIST", "LIST", text("10 END\r\n")},
+        {"\xEF\xBD\xB1%80", "\xB1%80", concat(Bytes({0x01, 0x02}), Bytes(254, 0))}},
        40 * 2 * 16 * 256},
       {"fat",
        [] {

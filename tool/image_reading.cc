@@ -43,6 +43,7 @@ ImageReading::Image ImageReading::read(int32_t number) {
   shown.name = reading.system->name();
   const char* const label = fileSystemLabel(shown.name);
   shown.label = label != nullptr ? label : reading.system->name();
+  shown.layoutMediaByte = image.volume->layoutMediaByte();
   shown.geometry = image.volume->geometry();
   shown.diskFields = image.volume->diskFields();
   shown.bid = reading.bid;

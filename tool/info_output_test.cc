@@ -136,7 +136,7 @@ TEST_F(InfoTest, TheSample) {
                 formatted(kInfoHeader, kNo, "2D", 416688) +
                 formatted(kInfoFileSystem, "fixed",
                           "fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes") +
-                formatted(kInfoBids, "fat 0, hubasic 0, n88 0, fixed 1") +
+                formatted(kInfoBids, "fat 0, hubasic 0, n88 0, fbasic 0, fixed 1") +
                 formatted(kInfoGeometry, 40, 2, "5", "1024", kDoubleDensity));
   EXPECT_TRUE(std::filesystem::is_empty(work_));
   // With -v a line per track, its records as C/H/R/N.
@@ -165,7 +165,7 @@ TEST_F(InfoTest, DisksNotRead) {
       << result.out;
   result = run(container, {"--info", "-j", "-i", "1"});
   EXPECT_NE(result.out.find("\"fileSystem\":null,\"bids\":{\"fat\":0,\"hubasic\":0,\"n88\":0,"
-                            "\"fixed\":1},\"recognised\":\"F-BASIC\""),
+                            "\"fbasic\":0,\"fixed\":1},\"recognised\":\"F-BASIC\""),
             std::string::npos)
       << result.out;
 

@@ -110,8 +110,16 @@ void TextListing::image(int32_t number, const d88::DiskSource& source,
   // A plain image has no name and no media byte: "plain" stands for both.
   std::string media = source.hasHeader() ? mediaTypeName(source.mediaType()) : "plain";
   if (fileSystem.shownOnLine) {
-    // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes.
-    media += ", " + encoding_.text(fileSystem.label) + " " + fileSystem.geometry.text();
+    // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes;
+    // "2D, メディアバイト FD 40x2x9x512" where the media byte gave them.
+    if (fileSystem.layoutMediaByte) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>(*fileSystem.layoutMediaByte));
+      media += ", " + encoding_.text(kMediaByteLabel) + " " + byte;
+    } else {
+      media += ", " + encoding_.text(fileSystem.label);
+    }
+    media += " " + fileSystem.geometry.text();
     for (const auto& field : fileSystem.diskFields) {
       char value[32];
       std::snprintf(value, sizeof value, "0x%02llX", static_cast<unsigned long long>(field.second));

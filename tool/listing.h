@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct ImageFileSystem {
   std::string name;             // its -f name
   const char* label = nullptr;  // its label, a text of messages.h
   d88fs::Geometry geometry;
+  // The media byte that gave the geometry (d88fs::Volume::layoutMediaByte),
+  // which the -v line then names in the label's place.
+  std::optional<uint8_t> layoutMediaByte;
   d88fs::Bid bid;
   // What the volume says of the disk (d88fs::Volume::diskFields).
   std::vector<std::pair<std::string, int64_t>> diskFields;

@@ -273,6 +273,9 @@ constexpr char kCountMismatch[] =
 // the -v line: FAT12 as its boot sector describes it, and the fixed
 // geometry.
 constexpr char kBootGeometryLabel[] = "\x83u\x81[\x83g\x83Z\x83N\x83^";
+// "media byte": how the -v line names a FAT volume's layout where the media
+// byte gives it, followed by the byte in hex.
+constexpr char kMediaByteLabel[] = "\x83\x81\x83\x66\x83\x42\x83\x41\x83\x6F\x83\x43\x83\x67";
 constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
 
 // "disk attribute": how the -v line names the disk field diskAttribute
@@ -289,6 +292,7 @@ constexpr FileSystemLabel kFileSystemLabels[] = {
     {"fat", kBootGeometryLabel},
     {"hubasic", "Hu-BASIC"},
     {"n88", "N88-BASIC"},
+    {"fbasic", "F-BASIC"},
     {"fixed", kFixedGeometryLabel},
 };
 

@@ -127,7 +127,7 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--info", "-s", "disk.d88"}, filled(kConflict, "--info", "-s")},
       {{"--info", "-n", "disk.d88"}, filled(kConflict, "--info", "-n")},
       {{"--info", "-l", "disk.d88"}, filled(kConflict, "--info", "-l")},
-      {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, hubasic, n88, fixed")},
+      {{"-f", "hfs", "disk.d88"}, filled(kUnknownFileSystem, "hfs", "fat, hubasic, n88, fbasic, fixed")},
       {{"-f"}, filled(kMissingValue, "-f")},
       {{"-ffat", "-f", "fixed", "disk.d88"}, filled(kConflict, "-f fat", "-f fixed")},
       {{"-b", "-f", "fat", "disk.d88"}, filled(kConflict, "-b", "-f fat")},

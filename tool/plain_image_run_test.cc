@@ -346,7 +346,7 @@ TEST_F(PlainImageRunTest, JsonAndInfoOfAPlainImage) {
   EXPECT_EQ(result.out,
             formatted(kInfoImage, 1, "") + formatted(kInfoPlain, "40x2x16x256") +
                 formatted(kInfoFileSystem, "hubasic", "Hu-BASIC FAT and directory, 2 entries") +
-                formatted(kInfoBids, "fat 0, hubasic 47, n88 0, fixed 1") +
+                formatted(kInfoBids, "fat 0, hubasic 47, n88 0, fbasic 0, fixed 1") +
                 formatted(kInfoGeometry, 40, 2, "16", "256", kDoubleDensity));
   result = runForm("plain", plain, {"--info", "-j"});
   EXPECT_EQ(result.status, 0);
@@ -356,7 +356,7 @@ TEST_F(PlainImageRunTest, JsonAndInfoOfAPlainImage) {
             "\"cylinders\":40,\"heads\":2,\"sectorsPerTrack\":16,\"sectorSize\":256},"
             "\"size\":327680,\"fileSystem\":" +
                 fileSystem +
-                ",\"bids\":{\"fat\":0,\"hubasic\":47,\"n88\":0,\"fixed\":1},\"recognised\":null,"
+                ",\"bids\":{\"fat\":0,\"hubasic\":47,\"n88\":0,\"fbasic\":0,\"fixed\":1},\"recognised\":null,"
                 "\"firstTrack\":{\"records\":16,\"recordSizes\":[256]},\"geometry\":{"
                 "\"cylinders\":40,\"heads\":2,\"recordsPerTrack\":[16],\"recordSizes\":[256],"
                 "\"densities\":[\"double\"]},\"irregularities\":[]}\n");

@@ -4,6 +4,7 @@
 
 #include "d88/d88_format.h"
 #include "fs/fat/fat_entry.h"
+#include "fs/fat/media_byte.h"
 #include "d88fs/file_system.h"
 
 namespace d88fs {
@@ -89,7 +90,9 @@ bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry) {
 bool BootVolume::load(d88::DiskSource& source) {
   image_ = SectorImage();
   BootGeometry g;
-  if (!readBootGeometry(source, &g)) return false;
+  // A parameter block that the first track agrees with wins over the media
+  // byte's table.
+  if (!readBootGeometry(source, &g) && !readMediaGeometry(source, &g)) return false;
   geometry_ = g;
   image_.load(source, g.sectorMap());
   return true;
@@ -175,6 +178,11 @@ std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
     }
   }
   return missing;
+}
+
+std::optional<uint8_t> BootVolume::layoutMediaByte() const {
+  if (!geometry_.byMediaByte) return std::nullopt;
+  return static_cast<uint8_t>(geometry_.media);
 }
 
 }  // namespace fat

@@ -15,6 +15,7 @@
 #define FS_FAT_BOOT_VOLUME_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct BootGeometry {
   int32_t sectorsPerFat = 0;
   int32_t sectorsPerTrack = 0;
   int32_t heads = 0;
+  // Whether the layout comes from the media byte's table (media_byte.h),
+  // the boot record holding no parameter block.
+  bool byMediaByte = false;
 
   int32_t rootStart() const { return reservedSectors + fatCount * sectorsPerFat; }
   int32_t rootSectors() const {
@@ -82,11 +86,12 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
 bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry);
 
 // The volume of the image selected in `source`, when readBootGeometry()
-// finds its geometry; every sector read from zeros.
+// finds its geometry, or else readMediaGeometry() (media_byte.h); every
+// sector read from zeros.
 class BootVolume : public Volume {
  public:
-  // Loads the selected image; false, holding nothing, when the boot sector
-  // holds no usable parameter block.
+  // Loads the selected image; false, holding nothing, when neither the boot
+  // sector nor the media byte gives a layout.
   bool load(d88::DiskSource& source);
 
   Geometry geometry() const override { return geometry_.sectorMap(); }
@@ -97,6 +102,8 @@ class BootVolume : public Volume {
   void directoryBytes(const Entry& directory, FileBytes* bytes) const override;
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
   std::vector<MissingSystemSector> missingSystemSectors() const override;
+  // The media byte, where it gave the layout.
+  std::optional<uint8_t> layoutMediaByte() const override;
 
  private:
   // The root directory's bytes: rootEntries entries of 32 bytes.

@@ -14,6 +14,7 @@
 
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
+#include "testing/formatted.h"
 #include "testing/modification_time.h"
 #include "testing/run_tool.h"
 #include "testing/system_differences.h"
@@ -297,6 +298,100 @@ TEST(BootVolumeTest, LongNamesAgreeWithMtools) {
   EXPECT_NE(bytes.out.find("LONGFI~1.TXT"), std::string::npos);
   EXPECT_NE(bytes.out.find("LONGDI~1/INNERN~1.DAT"), std::string::npos);
   EXPECT_EQ(bytes.out.find(" V S H R"), std::string::npos);
+}
+
+// Volumes whose boot record holds no parameter block, read by their media
+// byte: each layout of the table made by mformat (its media byte set in
+// the parameter block and both FATs, as the format has it), the files put
+// in by mcopy and taken out again as the reference; then the boot record
+// is replaced by a 256-byte record of another machine's code, and the run
+// must write the same files and name the media byte on its -v line. A
+// valid parameter block still wins: the untouched image reads as before.
+TEST(BootVolumeTest, MediaByteVolumesAgreeWithMtools) {
+  D88TEST_SKIP_UNLESS_POSIX();
+  if (!haveMtools()) GTEST_SKIP() << "mtools not installed";
+  const struct {
+    uint8_t media;
+    int cylinders, heads, sectors, sizeCode, sectorsPerCluster, rootEntries, sectorsPerFat;
+  } layouts[] = {
+      {0xFF, 40, 2, 8, 2, 2, 112, 1}, {0xFE, 40, 1, 8, 2, 1, 64, 1},
+      {0xFD, 40, 2, 9, 2, 2, 112, 2}, {0xFC, 40, 1, 9, 2, 1, 64, 2},
+      {0xFE, 77, 2, 8, 3, 1, 192, 2}, {0xFB, 80, 2, 8, 2, 2, 112, 2},
+      {0xF9, 80, 2, 9, 2, 2, 112, 3}, {0xF8, 80, 1, 9, 2, 2, 112, 2},
+      {0xFA, 80, 1, 8, 2, 2, 112, 1},
+  };
+  std::mt19937 random(11);
+  for (const auto& l : layouts) {
+    const int sectorSize = 128 << l.sizeCode;
+    const std::string geometry = std::to_string(l.cylinders) + "x" + std::to_string(l.heads) +
+                                 "x" + std::to_string(l.sectors) + "x" +
+                                 std::to_string(sectorSize);
+    char what[16];
+    std::snprintf(what, sizeof what, "%02X ", static_cast<unsigned>(l.media));
+    const std::string label = what + geometry;
+    const d88test::TempDir dir;
+    const fs::path source = dir.path() / "source";
+    fs::create_directory(source);
+    Bytes big(static_cast<size_t>(3 * l.sectorsPerCluster * sectorSize + 5));
+    for (uint8_t& b : big) b = static_cast<uint8_t>(random());
+    d88test::writeFile((source / "BIG.BIN").string(), big);
+    d88test::writeFile((source / "NOTE.TXT").string(), d88test::text("note\r\n"));
+    const std::string image = (dir.path() / "disk.img").string();
+    const std::string mtools = " -i " + image + " ";
+    ASSERT_TRUE(shell("(mformat -C" + mtools + "-t " + std::to_string(l.cylinders) + " -h " +
+                      std::to_string(l.heads) + " -s " + std::to_string(l.sectors) +
+                      (l.sizeCode == 3 ? " -S 3" : "") + " -c " +
+                      std::to_string(l.sectorsPerCluster) + " -r " +
+                      std::to_string(l.rootEntries * 32 / sectorSize) + " -L " +
+                      std::to_string(l.sectorsPerFat) + " :: && touch -m -d '1994-07-08 09:10:12' " +
+                      source.string() + "/* && cd " + source.string() + " && mcopy -m" + mtools +
+                      "BIG.BIN NOTE.TXT ::) >/dev/null"))
+        << label;
+    Bytes raw = *d88test::readFile(image);
+    const int madeFat = raw[22];
+    if (madeFat > l.sectorsPerFat) {
+      // mformat makes no FAT shorter than 2 sectors (MSX FA): each FAT is
+      // cut to the table's sectors, which hold every cluster of these few
+      // files, and what follows moves up, the image padded at its end.
+      const auto at = [&](int sector) { return raw.begin() + sector * sectorSize; };
+      Bytes refit(at(0), at(1 + l.sectorsPerFat));
+      refit.insert(refit.end(), at(1 + madeFat), at(1 + madeFat + l.sectorsPerFat));
+      refit.insert(refit.end(), at(1 + 2 * madeFat), raw.end());
+      refit.resize(raw.size(), 0);
+      refit[22] = static_cast<uint8_t>(l.sectorsPerFat);
+      raw = refit;
+    }
+    raw[21] = l.media;
+    for (const int fat : {1, 1 + l.sectorsPerFat}) raw[static_cast<size_t>(fat * sectorSize)] = l.media;
+    d88test::writeFile(image, raw);
+    const fs::path reference = dir.path() / "reference";
+    fs::create_directory(reference);
+    ASSERT_TRUE(shell("mcopy -s -m" + mtools + "'::*' " + reference.string())) << label;
+
+    const std::string container = (dir.path() / "disk.d88").string();
+    d88test::Image untouched = d88test::imageFromRaw(raw, l.heads, l.sectors, l.sizeCode);
+    d88test::Image foreign = untouched;
+    d88test::SectorRecord& boot = foreign.tracks[0][0];
+    boot.n = 1;
+    boot.data.assign(256, 0x3E);  // another machine's boot code, no parameter block
+    for (const auto& [image1, shownLabel] :
+         {std::pair<const d88test::Image*, std::string>{&foreign, "\x83\x81\x83\x66\x83\x42"
+                                                                   "\x83\x41\x83\x6F\x83\x43"
+                                                                   "\x83\x67 " + label},
+          {&untouched, "\x83u\x81[\x83g\x83Z\x83N\x83^ " + geometry}}) {
+      d88test::writeFile(container, d88test::buildImage(*image1));
+      const fs::path out = dir.path() / ("out" + std::to_string(image1 == &foreign));
+      const d88test::ToolRun run =
+          d88test::runTool({"d88unpack", "-v", "-d", out.string(), container}, dir.path().string());
+      EXPECT_EQ(run.status, 0) << label << "\n" << run.err;
+      EXPECT_EQ(run.err, "") << label;
+      EXPECT_NE(run.out.find(", " + shownLabel + ")\n"), std::string::npos) << label << run.out;
+      EXPECT_EQ(filesBelow(out), filesBelow(reference)) << label;
+    }
+    const d88test::ToolRun test =
+        d88test::runTool({"d88unpack", "-t", "-f", "fat", container}, dir.path().string());
+    EXPECT_EQ(test.status, 0) << label << "\n" << test.err;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "fs/fat/media_byte.h"
 #include "fs/fat/volume_loader.h"
 
 namespace d88fs {
@@ -12,7 +13,16 @@ namespace fat {
 
 Bid FatFileSystem::bid(d88::DiskSource& source) {
   BootGeometry g;
-  if (!readBootGeometry(source, &g)) return {};
+  if (!readBootGeometry(source, &g)) {
+    if (!readMediaGeometry(source, &g)) return {};
+    Bid bid;
+    bid.score = 15;
+    char media[64];
+    std::snprintf(media, sizeof media, "media byte %02X %s", static_cast<unsigned>(g.media),
+                  g.sectorMap().text().c_str());
+    bid.reason = media;
+    return bid;
+  }
   Bid bid;
   bid.score = 20;
   bid.reason = "boot sector " + g.sectorMap().text();

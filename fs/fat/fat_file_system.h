@@ -16,8 +16,11 @@ namespace d88fs {
 namespace fat {
 
 // Bids on an image whose boot sector holds a usable parameter block that
-// the first track agrees with (readBootGeometry); more when the first FAT
-// begins with the media byte, as FAT12 volumes write it.
+// the first track agrees with (readBootGeometry): 20, more when the first
+// FAT begins with the media byte, as FAT12 volumes write it. Without one,
+// 15 where the media byte gives the layout (readMediaGeometry): above the
+// 2D disks' BASICs that bid below every boot sector, whose records of 256
+// bytes no layout of the table has.
 class FatFileSystem : public FileSystem {
  public:
   static constexpr char kName[] = "fat";

@@ -182,17 +182,7 @@ void N88Volume::fileBytes(const Entry& entry, FileBytes* bytes) const {
     const auto end = std::find(joined.begin(), joined.end(), kTextEnd);
     length = static_cast<size_t>(end - joined.begin());
   }
-  // Cut the pieces at `length`.
-  size_t kept = 0;
-  for (size_t k = 0; k < bytes->pieces.size(); ++k) {
-    BytePiece& piece = bytes->pieces[k];
-    if (kept + piece.size >= length) {
-      piece.size = length - kept;
-      bytes->pieces.resize(k + 1);
-      return;
-    }
-    kept += piece.size;
-  }
+  keepFirst(length, bytes);
 }
 
 std::vector<MissingSystemSector> N88Volume::missingSystemSectors() const {

@@ -29,6 +29,7 @@ enum class CharacterSet {
   // other system has (each machine its own).
   kX1,      // the X1's (Hu-BASIC)
   kPc8801,  // the PC-8801's (N88-BASIC)
+  kFm7,     // the FM-7's and FM-77's (F-BASIC)
 };
 
 // The BASIC whose tokens a program is stored in: each has its own keyword

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,11 @@ class Volume {
   // What the volume says of the disk as a whole, for -v and the JSON image
   // object: each a key and a number ("diskAttribute", 0). None by default.
   virtual std::vector<std::pair<std::string, int64_t>> diskFields() const { return {}; }
+
+  // The media byte whose table of layouts gave the sector map, where the
+  // file system reads one (a FAT volume whose boot record holds no
+  // parameter block); none where the disk's own records give it.
+  virtual std::optional<uint8_t> layoutMediaByte() const { return std::nullopt; }
 };
 
 }  // namespace d88fs
