@@ -49,7 +49,10 @@ bool D88Writer::beginImage(const ImageFields& fields, const TrackSizes& tracks) 
   int64_t offset = kHeaderSize;
   for (int32_t slot = 0; slot < kTrackSlots; ++slot) {
     const TrackSize& track = tracks[static_cast<size_t>(slot)];
-    if (track.records == 0) continue;
+    if (track.records == 0) {
+      if (track.empty) writeLe32(header + kTrackTableOffset + 4 * slot, static_cast<uint32_t>(size));
+      continue;
+    }
     writeLe32(header + kTrackTableOffset + 4 * slot, static_cast<uint32_t>(offset));
     offset += int64_t{track.records} * kSectorHeaderSize + track.dataBytes;
   }

@@ -169,6 +169,17 @@ TEST(D88WriterTest, HeaderFieldsAreByteExact) {
   // reserved zeros, the data size.
   const Bytes second(b.begin() + 688 + 144, b.begin() + 688 + 160);
   EXPECT_EQ(second, (Bytes{2, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0}));
+
+  // A track of no records kept as one: its offset is the image's end.
+  BytesSink emptySink;
+  d88::D88Writer withEmpty(emptySink);
+  d88::TrackSizes tracks{};
+  tracks[0] = {1, 128};
+  tracks[5].empty = true;
+  ASSERT_TRUE(withEmpty.beginImage(d88::ImageFields{}, tracks));
+  ASSERT_TRUE(withEmpty.writeRecord(record(0, 0, 1, 0, 1, 128), Bytes(128).data()));
+  ASSERT_TRUE(withEmpty.endImage());
+  EXPECT_EQ(d88::readLe32(&emptySink.bytes_[0x20 + 4 * 5]), 688 + 16 + 128);
 }
 
 TEST(D88WriterTest, RefusesWhatWouldNotMakeAWholeContainer) {

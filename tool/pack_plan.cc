@@ -124,6 +124,7 @@ class Planner {
   bool container(size_t input, d88::D88Reader& reader) {
     const std::string& path = options_.inputs[input].path;
     std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+    const d88::D88Source source(reader);
     for (int32_t index = 0; index < reader.imageCount(); ++index) {
       if (images_->size() >= static_cast<size_t>(d88::kMaxImages)) return add({});
       if (!reader.selectImage(index)) {
@@ -135,12 +136,16 @@ class Planner {
       image.input = input;
       image.image = index;
       image.inputSize = reader.fileSize();
-      int64_t lacking = reader.bytesLacking();
+      // What the image's size or its table reaches past the file, or what
+      // its records' data lacks, whichever is more.
+      const int64_t reaching = reader.bytesLacking();
+      int64_t lacking = 0;
       for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
         const int32_t count =
             reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords);
         d88::TrackSize& track = image.tracks[static_cast<size_t>(slot)];
         track.records = count;
+        track.empty = count == 0 && source.hasTrack(slot);
         for (int32_t k = 0; k < count; ++k) {
           const d88::RecordHeader& header = headers[static_cast<size_t>(k)];
           track.dataBytes += header.dataSize;
@@ -156,6 +161,7 @@ class Planner {
         }
       }
       image.geometry.heads = std::max(image.geometry.heads, 1);
+      lacking = std::max(lacking, reaching);
       if (lacking > 0) {
         std::fprintf(messages_, shown_.text(kPackInputCutShort).c_str(), path.c_str(),
                      static_cast<int>(index + 1), std::to_string(lacking).c_str());

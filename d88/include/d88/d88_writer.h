@@ -55,10 +55,13 @@ struct ImageFields {
 };
 
 // What one track slot of an image will hold: its records and the data bytes
-// of them all (without their 16-byte headers). No records: no track.
+// of them all (without their 16-byte headers). No records: no track (offset
+// 0), unless `empty`: a track of no records, as a copied image may hold one,
+// whose offset is the image's end, where the reader's walk finds nothing.
 struct TrackSize {
   int32_t records = 0;
   int64_t dataBytes = 0;
+  bool empty = false;
 };
 
 using TrackSizes = std::array<TrackSize, kTrackSlots>;
