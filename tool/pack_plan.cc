@@ -254,7 +254,13 @@ bool openPackInput(const std::string& path, d88::D88Reader* reader, FileIdentity
 bool planImages(const PackOptions& options, const FileIdentity& output,
                 Cp932Converter* converter, const Encoding& shown, std::FILE* messages,
                 std::vector<PlannedImage>* images) {
-  return Planner(options, output, converter, shown, messages, images).run();
+  if (!Planner(options, output, converter, shown, messages, images).run()) return false;
+  // A track of no records reads as one only where it ends the file
+  // (d88_writer.h): in the last image; before it, no track.
+  for (size_t i = 0; i + 1 < images->size(); ++i) {
+    for (d88::TrackSize& track : (*images)[i].tracks) track.empty = false;
+  }
+  return true;
 }
 
 }  // namespace d88unpack

@@ -57,7 +57,10 @@ struct ImageFields {
 // What one track slot of an image will hold: its records and the data bytes
 // of them all (without their 16-byte headers). No records: no track (offset
 // 0), unless `empty`: a track of no records, as a copied image may hold one,
-// whose offset is the image's end, where the reader's walk finds nothing.
+// whose offset is the image's end. A walk over records runs until a sector
+// count or the end of the file stops it, so such a track reads as one of
+// no records only in the container's last image; in any other the walk
+// reads on into the next image's header.
 struct TrackSize {
   int32_t records = 0;
   int64_t dataBytes = 0;
