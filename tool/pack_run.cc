@@ -96,7 +96,8 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
 
   // The output's directory must exist: a mistyped path makes no tree.
   const std::string& output = options.output;
-  const size_t slash = output.find_last_of(fileNamesIgnoreCase() ? "/\\" : "/");
+  // A backslash separates directories where no name can hold one (Windows).
+  const size_t slash = output.find_last_of(systemRefusesCharacter('\\') ? "/\\" : "/");
   const std::string directoryPath = slash == std::string::npos ? "" : output.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
   OutputDirectory directory;

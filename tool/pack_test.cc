@@ -235,6 +235,15 @@ TEST(PackOptionsTest, HeaderFieldsAndLines) {
             "{\"container\":\"j.d88\",\"image\":1,\"source\":\"plain\",\"input\":"
             "\"a-very-long-file-name.2d\",\"imageName\":\"X\",\"storedImageName\":\"58\","
             "\"media\":\"2DD\",\"geometry\":\"40x2x16x256\",\"size\":348848}\n");
+
+  // -u: the name given in UTF-8 is stored in Shift_JIS, shown in UTF-8.
+  const ToolRun utf8 = runPackTool(
+      {"-u", "-v", "--name", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "--blank", "1x1x1x128", "-o", "u.d88"},
+      work);
+  ASSERT_EQ(utf8.status, 0) << output(utf8);
+  EXPECT_NE(recordsOf(dir.file("u.d88")).find("image 0 name \x83\x65\x83X\x83g\0"), std::string::npos);
+  EXPECT_NE(utf8.out.find(": \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 (2D, 1x1x1x128"), std::string::npos)
+      << utf8.out;
 }
 
 // Each bad input: a message naming the file and the reason, status 1,
