@@ -61,13 +61,17 @@ class Planner {
     std::fprintf(messages_, shown_.text(format).c_str(), argument.c_str());
   }
 
+  // Whether a container takes no more images; reported when it does not.
+  bool full() {
+    if (images_->size() < static_cast<size_t>(d88::kMaxImages)) return false;
+    std::fprintf(messages_, shown_.text(kPackTooManyImages).c_str(),
+                 static_cast<int>(d88::kMaxImages));
+    return true;
+  }
+
   // Adds `image`; false, reported, when it is the 65th.
-  bool add(PlannedImage image) {
-    if (images_->size() >= static_cast<size_t>(d88::kMaxImages)) {
-      std::fprintf(messages_, shown_.text(kPackTooManyImages).c_str(),
-                   static_cast<int>(d88::kMaxImages));
-      return false;
-    }
+  bool add(const PlannedImage& image) {
+    if (full()) return false;
     images_->push_back(image);
     return true;
   }
@@ -126,7 +130,7 @@ class Planner {
     std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
     const d88::D88Source source(reader);
     for (int32_t index = 0; index < reader.imageCount(); ++index) {
-      if (images_->size() >= static_cast<size_t>(d88::kMaxImages)) return add({});
+      if (full()) return false;  // before its tracks are walked
       if (!reader.selectImage(index)) {
         report(kPackUnreadable, path);
         return false;
