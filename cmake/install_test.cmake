@@ -40,6 +40,7 @@ SAMPLE 2: 0/1/1/3 0/1/2/3 0/1/3/3 0/1/4/3 0/1/5/3
 1 fixed: SAMPLE.DSK README.TXT PATTERN.BIN EMPTY.DAT FRAGMENT.TXT %83e%83X%83g.TXT GAMES COMMON.TXT
   README.TXT 89 bytes: This disk was made for d88unpack.
 2 fixed: COMMON.TXT NOTES.TXT
+copy: the same bytes
 ")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "consumer printed:\n${out}\nexpected:\n${expected}")
