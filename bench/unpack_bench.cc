@@ -54,6 +54,7 @@ constexpr int kArchiveContainers = 2048;
 
 struct Options {
   std::string tool = d88test::toolPath();
+  std::string packTool = d88test::packToolPath();
   // A disk file system, away from wherever the benchmark is started: its
   // files never land in a working tree.
   fs::path disk = fs::exists("/var/tmp") ? fs::path("/var/tmp") : fs::temp_directory_path();
@@ -274,6 +275,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--tool") options.tool = argv[i + 1];
+    else if (flag == "--pack-tool") options.packTool = argv[i + 1];
     else if (flag == "--disk") options.disk = argv[i + 1];
     else if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
     else if (flag == "--scale") options.scale = std::max(1, std::atoi(argv[i + 1]));
@@ -329,6 +331,14 @@ int main(int argc, char** argv) {
         make += " ::";
         if (std::system(make.c_str()) != 0) _exit(1);
       }
+      // Plain images to pack: 64 disks of 40 x 2 x 16 x 256 (21 MB), each
+      // of random bytes.
+      fs::create_directories(root / "plain");
+      for (int k = 0; k < kImages; ++k) {
+        Bytes disk(327680);
+        for (uint8_t& byte : disk) byte = static_cast<uint8_t>(oneRandom());
+        d88test::writeFile((root / "plain" / (std::to_string(k) + ".2d")).string(), disk);
+      }
       if (root != memoryRoot) continue;
       // An archive of small containers: the system track and one file each.
       fs::create_directories(root / "archive");
@@ -370,6 +380,30 @@ int main(int argc, char** argv) {
     const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
     std::printf("  %s\n", where.c_str());
     row("d88unpack", tool.seconds * 1000, "ms", limit.seconds * 1000, "cat + cp", 1.3, true);
+  }
+
+  // d88pack of 64 plain images against cat of them into one file, in the
+  // same directory of the same file system; and its peak memory, which the
+  // streaming keeps small whatever the inputs' size.
+  std::printf("Packing: %d plain images of 327,680 bytes (%.1f MB); median of %d runs\n",
+              kImages, kImages * 327680.0 / 1e6, runs);
+  for (const fs::path& root : {diskRoot, memoryRoot}) {
+    std::vector<std::string> pack = {options.packTool, "-o", "out.d88"};
+    std::string cat = "cat";
+    for (int k = 0; k < kImages; ++k) {
+      const std::string input = (root / "plain" / (std::to_string(k) + ".2d")).string();
+      pack.push_back(input);
+      cat += " " + input;
+    }
+    cat += " > out.cat";
+    const std::vector<Measure> both = medianRuns({pack, {"sh", "-c", cat}}, root, runs);
+    const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
+    std::printf("  %s\n", where.c_str());
+    if (both[0].status != 0) std::printf("  d88pack failed: status %d\n", both[0].status);
+    row("d88pack", both[0].seconds * 1000, "ms", both[1].seconds * 1000, "cat into one file", 1.3,
+        true);
+    std::printf("  %-44s %9.1f MB peak memory (bound 8) %s\n", "", both[0].peakKb / 1024.0,
+                both[0].peakKb <= 8 * 1024 ? "ok" : "MISSED");
   }
 
   std::printf("Read once: benign container\n");

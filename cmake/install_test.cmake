@@ -15,10 +15,10 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
-foreach(path bin/d88unpack include/d88/d88_reader.h include/d88/d88_format.h
-             include/d88/disk_source.h include/d88/d88_source.h include/d88/plain_image.h
+foreach(path bin/d88unpack bin/d88pack include/d88/d88_reader.h include/d88/d88_format.h
+             include/d88/disk_source.h include/d88/d88_source.h include/d88/plain_image.h include/d88/d88_writer.h
              include/d88fs/file_systems.h include/d88fs/volume.h include/d88fs/entry.h
-             share/man/man1/d88unpack.1)
+             share/man/man1/d88unpack.1 share/man/man1/d88pack.1)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -40,6 +40,7 @@ SAMPLE 2: 0/1/1/3 0/1/2/3 0/1/3/3 0/1/4/3 0/1/5/3
 1 fixed: SAMPLE.DSK README.TXT PATTERN.BIN EMPTY.DAT FRAGMENT.TXT %83e%83X%83g.TXT GAMES COMMON.TXT
   README.TXT 89 bytes: This disk was made for d88unpack.
 2 fixed: COMMON.TXT NOTES.TXT
+copy: the same bytes
 ")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "consumer printed:\n${out}\nexpected:\n${expected}")

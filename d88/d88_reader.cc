@@ -25,6 +25,7 @@ D88Reader::D88Reader()
       mediaType_(-1),
       writeProtect_(-1),
       name_(),
+      nameField_(),
       window_(std::make_unique<FileWindow>()),
       index_(std::make_unique<RecordIndex>()) {}
 
@@ -43,6 +44,7 @@ void D88Reader::clearImage() {
   std::fill(trackOffsets_, trackOffsets_ + kTrackSlots, 0);
   // The seventeenth byte is the terminator and is never written.
   std::memset(name_, 0, kNameSize);
+  std::memset(nameField_, 0, kNameFieldSize);
 }
 
 bool D88Reader::open(const char* path) {
@@ -115,6 +117,7 @@ bool D88Reader::selectImage(int32_t index) {
   writeProtect_ = header[kWriteProtectOffset];
   imageSize_ = readLe32(header + kImageSizeOffset);
   const uint8_t* const name = header + kNameOffset;
+  std::memcpy(nameField_, name, kNameFieldSize);
   const uint8_t* const nameEnd = std::find(name, name + kNameSize, 0);
   for (const uint8_t* byte = name; byte != nameEnd; ++byte) {
     name_[byte - name] = static_cast<char>(*byte);

@@ -15,11 +15,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in reader unpack; do
+for target in reader unpack pack; do
   corpus="$work/$target"
   mkdir -p "$corpus" "$work/artifacts"
   cp "$build"/fuzz-seeds/* "$corpus"/
-  find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
+  if [ -d "$here/regressions/$target" ]; then
+    find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
+  fi
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
       -max_len=2097152 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \

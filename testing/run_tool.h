@@ -36,6 +36,8 @@ struct RunOptions {
   // Standard output is a pipe of 4 KB whose reader takes the first line
   // (into `out`) and then goes away.
   bool stdoutReaderLeavesAfterOneLine = false;
+  // The program to run: the built d88unpack when empty.
+  std::string program;
 };
 
 // Runs the d88unpack program with the argument vector `argv` (argv[0] is the
@@ -54,8 +56,13 @@ inline ToolRun runOn(const std::string& container, std::vector<std::string> opti
   return runTool(options, workDir);
 }
 
-// The path of the built program.
+// Runs the built d88pack as runTool() runs d88unpack (argv[0] "d88pack").
+ToolRun runPackTool(std::vector<std::string> arguments, const std::string& workDir,
+                    RunOptions options = {});
+
+// The path of the built program, and of the built d88pack.
 std::string toolPath();
+std::string packToolPath();
 
 // `text` as it stands inside a JSON string the program prints: backslashes
 // (Windows paths) and quotes escaped.
@@ -66,6 +73,13 @@ inline std::string jsonEscaped(const std::string& text) {
     escaped += c;
   }
   return escaped;
+}
+
+inline ToolRun runPackTool(std::vector<std::string> arguments, const std::string& workDir,
+                           RunOptions options) {
+  arguments.insert(arguments.begin(), "d88pack");
+  options.program = packToolPath();
+  return runTool(arguments, workDir, options);
 }
 
 }  // namespace d88test

@@ -15,6 +15,7 @@
 namespace d88test {
 
 std::string toolPath() { return D88UNPACK_TOOL_PATH; }
+std::string packToolPath() { return D88PACK_TOOL_PATH; }
 
 namespace {
 
@@ -42,7 +43,7 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  const std::string program = toolPath();
+  const std::string program = options.program.empty() ? toolPath() : options.program;
 
   int inPipe[2] = {-1, -1};
   if (options.stdinBytes) {

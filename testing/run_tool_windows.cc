@@ -10,6 +10,7 @@
 namespace d88test {
 
 std::string toolPath() { return D88UNPACK_TOOL_PATH; }
+std::string packToolPath() { return D88PACK_TOOL_PATH; }
 
 namespace {
 
@@ -113,7 +114,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& workDir
   DWORD startError = 0;
   for (int attempt = 0; attempt < 5 && !started; ++attempt) {
     if (attempt > 0) Sleep(200);
-    started = CreateProcessW(widen(toolPath()).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+    const std::string program = options.program.empty() ? toolPath() : options.program;
+    started = CreateProcessW(widen(program).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                              CREATE_UNICODE_ENVIRONMENT, &environment[0],
                              widen(workDir).c_str(), &startup, &process) != 0;
     if (!started) startError = GetLastError();

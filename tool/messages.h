@@ -296,6 +296,76 @@ constexpr FileSystemLabel kFileSystemLabels[] = {
     {"fixed", kFixedGeometryLabel},
 };
 
+
+// d88pack's messages.
+
+// "No output file (-o) is given." A usage error.
+constexpr char kPackNoOutput[] =
+    "\x8Fo\x97\xCD\x83t\x83@\x83\x43\x83\x8B (-o) \x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "No input file is given." A usage error.
+constexpr char kPackNoInput[] =
+    "\x93\xFC\x97\xCD\x83t\x83@\x83\x43\x83\x8B\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "TEXT: unknown media (2d, 2dd, 2hd)." Follows the value of --media; a
+// usage error.
+constexpr char kPackUnknownMedia[] =
+    "%s: \x95s\x96\xBE\x82\xC8\x83\x81\x83\x66\x83\x42\x83\x41\x82\xC5\x82\xB7 (2d, 2dd, 2hd)\n";
+
+// "TEXT: the fill value is not valid (00 to FF)." Follows the value of
+// --fill; a usage error.
+constexpr char kPackBadFill[] =
+    "%s: \x96\x84\x82\xDF\x82\xE9\x92l\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 (00 \x82\xA9\x82\xE7 FF)\n";
+
+// "There are more than N images." The inputs hold more images than a
+// container takes (N is 64); nothing is written.
+constexpr char kPackTooManyImages[] =
+    "\x83\x43\x83\x81\x81[\x83W\x82\xAA %d \x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB7\n";
+
+// "PATH: N bytes short of geometry CxHxSxN." A plain input smaller than the
+// --geometry given, without --pad; nothing is written.
+constexpr char kPackCutShort[] =
+    "%s: \x83W\x83I\x83\x81\x83g\x83\x8A %s \x82\xC9 %s \x83o\x83\x43\x83g\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "PATH: N bytes larger than geometry CxHxSxN." A plain input larger than the
+// --geometry given; nothing is written.
+constexpr char kPackTooLong[] =
+    "%s: \x83W\x83I\x83\x81\x83g\x83\x8A %s \x82\xE6\x82\xE8 %s \x83o\x83\x43\x83g\x91\xE5\x82\xAB\x82\xA2\x82\xC5\x82\xB7\n";
+
+// "PATH: image N: the file lacks N bytes." A D88 input cut short where an
+// image's size, its track table or a record reaches; nothing is written.
+constexpr char kPackInputCutShort[] =
+    "%s: \x83\x43\x83\x81\x81[\x83W %d: \x83t\x83@\x83\x43\x83\x8B\x82\xAA %s \x83o\x83\x43\x83g\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "PATH: the file cannot be read." An input that cannot be read whole, or
+// that changed while it was packed; nothing is written.
+constexpr char kPackUnreadable[] =
+    "%s: \x83t\x83@\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "PATH: image N: too large for a D88 image." Its tracks, as the reader
+// walks them, hold more than an image-size field gives; nothing is written.
+constexpr char kPackTooLarge[] =
+    "%s: \x83\x43\x83\x81\x81[\x83W %d: D88 \x83\x43\x83\x81\x81[\x83W\x82\xC9\x82\xCD\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
+
+// "PATH: the output file is the same as an input file." Nothing is
+// written.
+constexpr char kPackOutputIsInput[] =
+    "%s: \x8Fo\x97\xCD\x83t\x83@\x83\x43\x83\x8B\x82\xAA\x93\xFC\x97\xCD\x83t\x83@\x83\x43\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7\n";
+
+// "DIR: the output directory does not exist." Nothing is written.
+constexpr char kPackNoDirectory[] =
+    "%s: \x8Fo\x97\xCD\x90\xE6\x82\xCC\x83\x66\x83\x42\x83\x8C\x83N\x83g\x83\x8A\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "NAME: the name is longer than 16 bytes, so it was cut." A warning; the
+// image is written with the first 16 bytes (whole characters).
+constexpr char kPackNameCut[] =
+    "%s: \x96\xBC\x91O\x82\xAA 16 \x83o\x83\x43\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xBD\x82\xDF\x90\xD8\x82\xE8\x8Bl\x82\xDF\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "Image NN: NAME (MEDIA, GEOMETRY, SIZE bytes)": the line d88pack -v prints
+// for each image written.
+constexpr char kPackImageLine[] =
+    "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -145,6 +145,10 @@ class OutputDirectory {
   // user named it. False when no directory can be had there; this is then
   // the current directory again.
   bool openPath(const std::string& path);
+  // Makes this the directory at `path` where one exists, creating nothing
+  // (d88pack's output directory); false otherwise, and this is then the
+  // current directory again.
+  bool openExisting(const std::string& path);
 
   // Makes this the directory `name` inside `parent`, which the tool itself
   // names. A real directory there is used; anything else (a file, a symbolic

@@ -169,6 +169,14 @@ bool OutputDirectory::openPath(const std::string& path) {
   return false;
 }
 
+bool OutputDirectory::openExisting(const std::string& path) {
+  close();
+  descriptor_ = openDirectory(AT_FDCWD, path, 0);
+  if (descriptor_ >= 0) return true;
+  descriptor_ = AT_FDCWD;
+  return false;
+}
+
 bool OutputDirectory::openSubdirectory(const OutputDirectory& parent,
                                        const std::string& name,
                                        const FileIdentity& container,

@@ -277,6 +277,16 @@ bool OutputDirectory::openPath(const std::string& path) {
   return true;
 }
 
+bool OutputDirectory::openExisting(const std::string& path) {
+  close();
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
 bool OutputDirectory::openSubdirectory(const OutputDirectory& parent, const std::string& name,
                                        const FileIdentity& container, bool keepExisting) {
   close();

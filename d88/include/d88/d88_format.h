@@ -24,10 +24,24 @@ constexpr int32_t kSectorHeaderSize = 16;
 // Image header fields (byte offsets from the image's first byte).
 constexpr int32_t kNameOffset = 0x00;
 constexpr int32_t kNameSize = 16;
+// The name field as a whole: the name's 16 bytes and the zero that ends a
+// name of 16 (bytes 0x11 to 0x19 after it are reserved and written as 0).
+constexpr int32_t kNameFieldSize = 17;
 constexpr int32_t kWriteProtectOffset = 0x1A;
 constexpr int32_t kMediaTypeOffset = 0x1B;
 constexpr int32_t kImageSizeOffset = 0x1C;
 constexpr int32_t kTrackTableOffset = 0x20;
+
+// The write-protect byte of a protected disk (an unprotected one holds 0).
+constexpr uint8_t kWriteProtected = 0x10;
+// The media bytes of the three kinds of floppy disk.
+constexpr uint8_t kMedia2D = 0x00;
+constexpr uint8_t kMedia2DD = 0x10;
+constexpr uint8_t kMedia2HD = 0x20;
+// The most records a track's walk takes, and the most data bytes a record
+// header can give (its 16-bit fields).
+constexpr int32_t kMostTrackRecords = 65535;
+constexpr int32_t kMostRecordData = 65535;
 
 // Sector record header fields (byte offsets from the record's first byte).
 constexpr int32_t kRecordCylinderOffset = 0;
@@ -56,6 +70,15 @@ inline int32_t readLe32(const uint8_t* bytes) {
   if (value <= 0x7FFFFFFFu) return static_cast<int32_t>(value);
   // Two's complement without relying on an out-of-range conversion.
   return -static_cast<int32_t>(~value) - 1;
+}
+
+// Stores `value` as two or four bytes, least significant first.
+inline void writeLe16(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+inline void writeLe32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace d88

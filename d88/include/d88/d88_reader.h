@@ -115,6 +115,12 @@ class D88Reader {
   // when there is no current image. Valid as long as the reader.
   const char* imageName() const { return name_; }
 
+  // The current image's name field as stored: its first kNameFieldSize
+  // bytes, whatever they hold (bytes after a zero included), for a copy of
+  // the image that keeps them all. All zero with no current image. Valid as
+  // long as the reader.
+  const uint8_t* nameField() const { return nameField_; }
+
   // The current image's media byte, 0 to 255, or -1 with no current image.
   int32_t mediaType() const { return mediaType_; }
 
@@ -231,6 +237,7 @@ class D88Reader {
   int32_t mediaType_;
   int32_t writeProtect_;
   char name_[kNameSize + 1];
+  uint8_t nameField_[kNameFieldSize];
   // The container's bytes as read, in a few large pieces.
   std::unique_ptr<FileWindow> window_;
   // The sector records walked so far in this container.

@@ -1,0 +1,124 @@
+#include "tool/pack_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "d88/d88_format.h"
+#include "d88/plain_image.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+namespace {
+
+// `format` (one %s) with `argument` put in.
+std::string withArgument(const char* format, const std::string& argument) {
+  const int size = std::snprintf(nullptr, 0, format, argument.c_str());
+  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(&text[0], text.size(), format, argument.c_str());
+  text.pop_back();
+  return text;
+}
+
+// The media byte `text` names; false for any other text.
+bool parseMedia(const std::string& text, uint8_t* media) {
+  if (text == "2d") *media = d88::kMedia2D;
+  else if (text == "2dd") *media = d88::kMedia2DD;
+  else if (text == "2hd") *media = d88::kMedia2HD;
+  else return false;
+  return true;
+}
+
+// One or two hex digits, with or without 0x before them.
+bool parseFill(const std::string& text, uint8_t* fill) {
+  std::string digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.erase(0, 2);
+  }
+  if (digits.empty() || digits.size() > 2) return false;
+  unsigned value = 0;
+  for (const char c : digits) {
+    const char* const hex = "0123456789abcdef0123456789ABCDEF";
+    const char* const at = std::strchr(hex, c);
+    if (c == '\0' || at == nullptr) return false;
+    value = value * 16 + static_cast<unsigned>((at - hex) % 16);
+  }
+  *fill = static_cast<uint8_t>(value);
+  return true;
+}
+
+}  // namespace
+
+PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
+  PackCommandLine line;
+  PackOptions& o = line.options;
+  bool onlyInputs = false;
+  bool haveOutput = false;
+  std::string error;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i] != nullptr ? argv[i] : "";
+    if (onlyInputs || arg.empty() || arg[0] != '-' || arg == "-") {
+      o.inputs.push_back({arg, std::nullopt});
+      continue;
+    }
+    if (arg == "--") {
+      onlyInputs = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      line.command = PackCommand::kHelp;
+      return line;
+    }
+    if (arg == "-V" || arg == "--version") {
+      line.command = PackCommand::kVersion;
+      return line;
+    }
+    if (arg == "-n") { o.keepExisting = true; continue; }
+    if (arg == "-v") { o.verbose = true; continue; }
+    if (arg == "-j") { o.json = true; continue; }
+    if (arg == "-u") { o.utf8 = true; continue; }
+    if (arg == "--protect") { o.protect = true; continue; }
+    if (arg == "--pad") { o.pad = true; continue; }
+    const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
+                            arg == "--blank" || arg == "--fill" || arg == "--geometry";
+    if (!takesValue) {
+      if (error.empty()) error = withArgument(kUnknownOption, arg);
+      continue;
+    }
+    if (i + 1 >= argc || argv[i + 1] == nullptr) {
+      if (error.empty()) error = withArgument(kMissingValue, arg);
+      continue;
+    }
+    const std::string value = argv[++i];
+    if (arg == "-o") {
+      o.output = value;
+      haveOutput = true;
+    } else if (arg == "--name") {
+      o.name = value;
+    } else if (arg == "--media") {
+      uint8_t media = 0;
+      if (parseMedia(value, &media)) o.media = media;
+      else if (error.empty()) error = withArgument(kPackUnknownMedia, value);
+    } else if (arg == "--fill") {
+      if (!parseFill(value, &o.fill) && error.empty()) error = withArgument(kPackBadFill, value);
+    } else {
+      d88::PlainGeometry geometry;
+      if (!d88::parsePlainGeometry(value, &geometry)) {
+        if (error.empty()) error = withArgument(kBadGeometry, value);
+      } else if (arg == "--blank") {
+        o.inputs.push_back({"", geometry});
+      } else {
+        o.geometry = geometry;
+      }
+    }
+  }
+  if (error.empty() && (!haveOutput || o.output.empty())) error = kPackNoOutput;
+  if (error.empty() && o.inputs.empty()) error = kPackNoInput;
+  if (!error.empty()) {
+    line.command = PackCommand::kUsageError;
+    line.error = error;
+  }
+  return line;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,162 @@
+#include "tool/pack_run.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "d88/d88_writer.h"
+#include "tool/encoding.h"
+#include "tool/listing.h"
+#include "tool/messages.h"
+#include "tool/pack_plan.h"
+#include "tool/pack_write.h"
+#include "tool/platform.h"
+
+namespace d88unpack {
+
+namespace {
+
+// The writer's bytes into the output file, in pieces of 256 KiB: few
+// system calls, and little memory whatever the container's size.
+class OutputSink : public d88::ByteSink {
+ public:
+  explicit OutputSink(OutputFile& file) : file_(file) { buffer_.reserve(kPiece); }
+
+  bool write(const uint8_t* bytes, size_t size) override {
+    if (buffer_.size() + size > kPiece && !flush()) return false;
+    if (size >= kPiece) {
+      const BytePiece piece = {bytes, size};
+      return file_.write(&piece, 1);
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return true;
+  }
+
+  bool flush() {
+    const BytePiece piece = {buffer_.data(), buffer_.size()};
+    const bool written = buffer_.empty() || file_.write(&piece, 1);
+    buffer_.clear();
+    return written;
+  }
+
+ private:
+  static constexpr size_t kPiece = 256 * 1024;
+  OutputFile& file_;
+  std::vector<uint8_t> buffer_;
+};
+
+const char* sourceLabel(PlannedImage::From from) {
+  switch (from) {
+    case PlannedImage::From::kD88:
+      return "d88";
+    case PlannedImage::From::kPlain:
+      return "plain";
+    case PlannedImage::From::kBlank:
+      break;
+  }
+  return "blank";
+}
+
+// The -v or -j line of image `number` (from 1), written as `image`.
+void listImage(const PackOptions& options, const PlannedImage& image, int32_t number,
+               const Encoding& shown, const Encoding& utf8, std::FILE* listing) {
+  const char* const field = reinterpret_cast<const char*>(image.fields.name.data());
+  const std::string name(field, strnlen(field, static_cast<size_t>(d88::kNameSize)));
+  const std::string media = mediaTypeName(image.fields.mediaType);
+  if (options.json) {
+    const PackInput& input = options.inputs[image.input];
+    std::fputs(("{\"container\":" + jsonString(options.output) + ",\"image\":" +
+                std::to_string(number) + ",\"source\":\"" + sourceLabel(image.from) + "\"" +
+                (input.blank ? std::string() : ",\"input\":" + jsonString(input.path)) +
+                ",\"imageName\":" + jsonString(utf8.show(name).text) +
+                ",\"storedImageName\":\"" + hexBytes(name) + "\",\"media\":\"" + media +
+                "\",\"geometry\":\"" + image.geometry.text() +
+                "\",\"size\":" + std::to_string(image.bytes) + "}\n")
+                   .c_str(),
+               listing);
+    return;
+  }
+  std::fprintf(listing, shown.text(kPackImageLine).c_str(), static_cast<int>(number),
+               shown.show(name).text.c_str(), media.c_str(), image.geometry.text().c_str(),
+               std::to_string(image.bytes).c_str());
+}
+
+}  // namespace
+
+int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
+  Cp932Converter converter;
+  if ((options.utf8 || options.json) && !converter.open()) {
+    std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    return 1;
+  }
+  const Encoding utf8(&converter);
+  const Encoding shown = options.utf8 ? utf8 : Encoding();
+  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
+  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
+
+  // The output's directory must exist: a mistyped path makes no tree.
+  const std::string& output = options.output;
+  // A backslash separates directories where no name can hold one (Windows).
+  const size_t slash = output.find_last_of(systemRefusesCharacter('\\') ? "/\\" : "/");
+  const std::string directoryPath = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+  OutputDirectory directory;
+  if (!directoryPath.empty() && !directory.openExisting(directoryPath)) {
+    std::fprintf(messages, messagesShown.text(kPackNoDirectory).c_str(), directoryPath.c_str());
+    return 1;
+  }
+  // Whatever is at OUTPUT now, so that an input that is it is refused.
+  FileIdentity outputIdentity;
+  if (std::FILE* const existing = openContainer(output.c_str(), &outputIdentity)) {
+    std::fclose(existing);
+  }
+  std::vector<PlannedImage> images;
+  if (!planImages(options, outputIdentity, &converter, messagesShown, messages, &images)) {
+    return 1;
+  }
+
+  OutputFile file;
+  // Every input was compared with OUTPUT above; nothing at the name is kept
+  // from being replaced but by -n.
+  switch (file.create(directory, name, FileIdentity{}, options.keepExisting)) {
+    case OutputFile::Created::kCreated:
+      break;
+    case OutputFile::Created::kExists:
+      std::fprintf(messages, "%s: %s", output.c_str(), messagesShown.text(kKept).c_str());
+      return 1;
+    case OutputFile::Created::kIsContainer:
+      std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
+      return 1;
+    case OutputFile::Created::kFailed:
+      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                   failureReason().c_str());
+      return 1;
+  }
+  OutputSink sink(file);
+  d88::D88Writer writer(sink);
+  if (!writePlannedImages(options, images, writer, messagesShown, messages)) {
+    if (writer.failed()) {
+      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                   failureReason().c_str());
+    }
+    return 1;
+  }
+  const OutputFile::Placed placed = sink.flush() ? file.close() : OutputFile::Placed::kFailed;
+  if (placed == OutputFile::Placed::kIsContainer) {
+    std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
+    return 1;
+  }
+  if (placed == OutputFile::Placed::kFailed) {
+    std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                 failureReason().c_str());
+    return 1;
+  }
+  if (options.verbose || options.json) {
+    for (size_t i = 0; i < images.size(); ++i) {
+      listImage(options, images[i], static_cast<int32_t>(i + 1), listingShown, utf8, listing);
+    }
+  }
+  return std::fflush(listing) == 0 && !std::ferror(listing) ? 0 : 1;
+}
+
+}  // namespace d88unpack

@@ -1,0 +1,115 @@
+#include "tool/pack_write.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "d88/d88_reader.h"
+#include "d88/d88_source.h"
+#include "tool/messages.h"
+
+namespace d88unpack {
+
+namespace {
+
+// The records of a plain or blank image, track by track: records 1 to S
+// with the ID of their slot, each read from the file in cylinder-major
+// order (or filled: a blank image, or --pad past the end of the file).
+bool writeRegular(const PlannedImage& image, d88::D88Reader* file, uint8_t fill,
+                  d88::D88Writer& writer) {
+  const d88::PlainGeometry& g = image.geometry;
+  const int32_t size = g.sectorSize();
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  int64_t position = 0;
+  for (int32_t c = 0; c < g.cylinders; ++c) {
+    for (int32_t h = 0; h < g.heads; ++h) {
+      for (int32_t r = 1; r <= g.sectors; ++r, position += size) {
+        const int32_t got = file == nullptr ? 0 : file->readFile(position, data.data(), size);
+        std::fill(data.begin() + got, data.end(), fill);
+        d88::RecordHeader header;
+        header.c = static_cast<uint8_t>(c);
+        header.h = static_cast<uint8_t>(h);
+        header.r = static_cast<uint8_t>(r);
+        header.n = static_cast<uint8_t>(g.sizeCode);
+        header.sectorCount = static_cast<uint16_t>(g.sectors);
+        header.dataSize = static_cast<uint16_t>(size);
+        if (!writer.writeRecord(header, data.data())) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A D88 input's image record for record, as the reader walks each track;
+// false when a track walks otherwise than it did when planned.
+bool writeCopy(const PlannedImage& image, d88::D88Reader& reader, d88::D88Writer& writer,
+               bool* changed) {
+  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  std::vector<uint8_t> data;
+  for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
+    const d88::TrackSize& track = image.tracks[static_cast<size_t>(slot)];
+    if (track.records == 0) continue;
+    data.clear();
+    const int32_t count =
+        reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords, &data);
+    if (count != track.records || static_cast<int64_t>(data.size()) != track.dataBytes) {
+      *changed = true;
+      return false;
+    }
+    size_t at = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      const d88::RecordHeader& header = headers[static_cast<size_t>(k)];
+      if (header.dataAvailable != header.dataSize) {
+        *changed = true;
+        return false;
+      }
+      if (!writer.writeRecord(header, data.data() + at)) return false;
+      at += header.dataSize;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writePlannedImages(const PackOptions& options, const std::vector<PlannedImage>& images,
+                        d88::D88Writer& writer, const Encoding& shown, std::FILE* messages) {
+  std::unique_ptr<d88::D88Reader> reader;
+  size_t openInput = options.inputs.size();
+  for (const PlannedImage& image : images) {
+    const std::string& path = options.inputs[image.input].path;
+    if (image.from != PlannedImage::From::kBlank && image.input != openInput) {
+      // One input open at a time: its reader's buffers are dropped with it.
+      reader = std::make_unique<d88::D88Reader>();
+      FileIdentity identity;
+      if (!openPackInput(path, reader.get(), &identity, shown, messages)) return false;
+      openInput = image.input;
+    }
+    if (!writer.beginImage(image.fields, image.tracks)) return false;
+    bool changed = false;
+    bool written = false;
+    switch (image.from) {
+      case PlannedImage::From::kBlank:
+        written = writeRegular(image, nullptr, options.fill, writer);
+        break;
+      case PlannedImage::From::kPlain:
+        changed = reader->fileSize() != image.inputSize;
+        written = !changed && writeRegular(image, reader.get(), options.fill, writer);
+        break;
+      case PlannedImage::From::kD88:
+        changed = reader->fileSize() != image.inputSize || !d88::isD88Container(*reader) ||
+                  !reader->selectImage(image.image);
+        written = !changed && writeCopy(image, *reader, writer, &changed);
+        break;
+    }
+    if (changed) {
+      std::fprintf(messages, shown.text(kPackUnreadable).c_str(), path.c_str());
+      return false;
+    }
+    if (!written || !writer.endImage()) return false;
+  }
+  return true;
+}
+
+}  // namespace d88unpack
