@@ -98,6 +98,12 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
   n88.addFile("PROG", "BAS", 0x80, Bytes({0, 0}));
   Image emptyRecords = d88test::FatVolume().image();
   for (SectorRecord& record : emptyRecords.tracks[1]) record.data.clear();
+  // Record 1 twice on the first track, in two sizes, the other machine's
+  // first: each file system reads the size it reads.
+  Image pc98Twice = pc98;
+  pc98Twice.tracks[0].insert(pc98Twice.tracks[0].begin(), track(0, 1, 1, 0xC3)[0]);
+  Image huTwice = bootOnly.image();
+  huTwice.tracks[0].insert(huTwice.tracks[0].begin(), track(0, 1, 2, 0xC3)[0]);
 
   const struct {
     const char* what;
@@ -123,6 +129,8 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
       {"a Hu-BASIC FAT byte out of range", build(badFat.image()), "", false},
       {"a Hu-BASIC name with a control byte", build(badName.image()), "", false},
       {"an N88-BASIC disk", build(n88.image()), "n88", false},
+      {"a PC-98 boot sector after a 256-byte record 1", build(pc98Twice), "fat", false},
+      {"a Hu-BASIC boot entry after a 512-byte record 1", build(huTwice), "hubasic", false},
   };
   const d88test::TempDir dir;
   FileSystems systems;

@@ -60,15 +60,13 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
   return true;
 }
 
-bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry) {
-  // The boot sector's record, and the first track's IDs to check it with.
-  d88::RecordId ids[kMostIdsLookedAt];
-  const int32_t idCount = source.recordIds(0, ids, kMostIdsLookedAt);
-  int32_t sizeCode = -1;
-  for (int32_t i = 0; i < idCount && sizeCode < 0; ++i) {
-    if (ids[i].c == 0 && ids[i].h == 0 && ids[i].r == 1) sizeCode = ids[i].n;
-  }
-  if (sizeCode < 0 || sizeCode > 3) return false;
+namespace {
+
+// The parameter block of the boot sector of size code `sizeCode` (record 1
+// of slot 0), when it is usable and the first track's IDs agree with it: a
+// record `sectorsPerTrack` of its size, none beyond.
+bool bootGeometryOfSize(d88::DiskSource& source, const d88::RecordId* ids, int32_t idCount,
+                        int32_t sizeCode, BootGeometry* geometry) {
   uint8_t boot[1024];
   const int32_t bootSize = source.readSector(0, 1, sizeCode, boot, 128 << sizeCode);
   BootGeometry g;
@@ -85,6 +83,26 @@ bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry) {
   if (!lastRecord) return false;
   *geometry = g;
   return true;
+}
+
+}  // namespace
+
+bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry) {
+  // The boot sector's record, and the first track's IDs to check it with.
+  d88::RecordId ids[kMostIdsLookedAt];
+  const int32_t idCount = source.recordIds(0, ids, kMostIdsLookedAt);
+  // A track may hold record 1 more than once, in several sizes (another
+  // machine's boot record beside the volume's): each size is tried in the
+  // order of the track, and the first whose record holds a parameter block
+  // is the boot sector.
+  bool tried[4] = {};
+  for (int32_t i = 0; i < idCount; ++i) {
+    const d88::RecordId& id = ids[i];
+    if (id.c != 0 || id.h != 0 || id.r != 1 || id.n > 3 || tried[id.n]) continue;
+    tried[id.n] = true;
+    if (bootGeometryOfSize(source, ids, idCount, id.n, geometry)) return true;
+  }
+  return false;
 }
 
 bool BootVolume::load(d88::DiskSource& source) {

@@ -80,9 +80,11 @@ bool parseBootGeometry(const uint8_t* sector, int32_t size, int32_t sizeCode,
 
 // Reads the parameter block of the image selected in `source` into
 // *geometry: the boot sector, record 1 of cylinder 0, head 0 in track slot 0
-// (of the size code its ID has), when it holds a usable parameter block that
-// the first track's sector IDs agree with (a record 1 and a record
-// `sectorsPerTrack` of the sector size, none beyond). False otherwise.
+// (of the size code its ID has; where the track holds record 1 in several
+// sizes, the first in track order that passes), when it holds a usable
+// parameter block that the first track's sector IDs agree with (a record 1
+// and a record `sectorsPerTrack` of the sector size, none beyond). False
+// otherwise.
 bool readBootGeometry(d88::DiskSource& source, BootGeometry* geometry);
 
 // The volume of the image selected in `source`, when readBootGeometry()
