@@ -56,6 +56,22 @@ inline ToolRun runOn(const std::string& container, std::vector<std::string> opti
   return runTool(options, workDir);
 }
 
+// As runOn(), with standard output written to the file `outPath` and given
+// in `out` byte for byte as the program wrote it: what -p writes, whose
+// line ends runTool() would otherwise give as the text streams' (LF for CR
+// LF on Windows).
+inline ToolRun runOnBytes(const std::string& container, std::vector<std::string> options,
+                          const std::string& workDir, const std::string& outPath) {
+  options.insert(options.begin(), "d88unpack");
+  options.push_back(container);
+  RunOptions toFile;
+  toFile.stdoutPath = outPath;
+  ToolRun result = runTool(options, workDir, toFile);
+  const std::optional<Bytes> bytes = readFile(outPath);
+  result.out = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  return result;
+}
+
 // Runs the built d88pack as runTool() runs d88unpack (argv[0] "d88pack").
 ToolRun runPackTool(std::vector<std::string> arguments, const std::string& workDir,
                     RunOptions options = {});

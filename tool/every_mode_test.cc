@@ -170,8 +170,10 @@ TEST_P(EveryModeTest, DoesWhatTheModePromises) {
   result = run({"-t"});
   EXPECT_EQ(result.out, listing + kTestSound);
 
-  // -p: every file's bytes, in order, on standard output.
-  result = run({"-p"});
+  // -p: every file's bytes, in order, on standard output, as stored.
+  const d88test::TempDir piped;
+  result = d88test::runOnBytes(container_, {"-p"}, dir_.path().u8string(), piped.file("out"));
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, std::string(printed.begin(), printed.end()));
 
   // -j: one JSON line per file.

@@ -193,7 +193,8 @@ TEST(FBasicToolTest, HeaderJsonTextAndDamage) {
                          "\"length\":12,\"time\":null,\"attributes\":0,\"letters\":\"T\","
                          "\"type\":0,\"ascii\":true,\"cluster\":1,\"result\":\"listed\"}\n");
   // -a: the text with the system's line ends; the machine code as bytes.
-  result = run({"-p", "-a"});
+  const d88test::TempDir piped;
+  result = d88test::runOnBytes(container, {"-p", "-a"}, dir.path().u8string(), piped.file("out"));
   EXPECT_EQ(result.out, std::string("\x00\x00\x03\x60\x00" "abc\xFF\x00\x00\x60\x03", 13) +
                             (d88test::kWindows ? "10 A\r\n20 B\r\n" : "10 A\n20 B\n"));
 
