@@ -8,6 +8,7 @@
 // format marks no end of its own: there the original's records must begin
 // the copy's walk. A track of no records, which only the end of a file
 // makes, is kept as one in the last image alone.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,15 +35,33 @@ struct Track {
   bool present = false;  // the slot refers to track data
 };
 
-// Every slot of the image selected in `reader`, as it walks them.
-std::vector<Track> walk(d88::D88Reader& reader) {
+// Whether the records of the image selected in `reader`, slot by slot as it
+// walks them, hold no more bytes than the file: where slots share records
+// a copy would be larger, and d88pack refuses the image.
+bool fitsTheFile(d88::D88Reader& reader) {
+  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  int64_t walked = 0;
+  for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
+    const int32_t count = reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords);
+    for (int32_t k = 0; k < count; ++k) {
+      walked += d88::kSectorHeaderSize + headers[static_cast<size_t>(k)].dataAvailable;
+    }
+    if (walked > reader.fileSize()) return false;
+  }
+  return true;
+}
+
+// Every slot of the image selected in `reader`, as it walks them: at most
+// most[slot] records of each (a copy's walk may run on past the records of
+// its original, which are all that is compared).
+std::vector<Track> walk(d88::D88Reader& reader, const std::vector<int32_t>& most) {
   const d88::D88Source source(reader);
   std::vector<Track> tracks(static_cast<size_t>(d88::kTrackSlots));
   std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     Track& track = tracks[static_cast<size_t>(slot)];
-    const int32_t count =
-        reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords, &track.data);
+    const int32_t count = reader.readRecordHeaders(slot, headers.data(),
+                                                   most[static_cast<size_t>(slot)], &track.data);
     track.headers.assign(headers.begin(), headers.begin() + count);
     // A record cut short is copied with what the file holds of it.
     for (d88::RecordHeader& header : track.headers) {
@@ -78,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::vector<Track>> images;
   std::vector<d88::ImageFields> fields;
   for (int32_t i = 0; i < reader.imageCount(); ++i) {
-    if (!reader.selectImage(i)) continue;
-    std::vector<Track> tracks = walk(reader);
+    if (!reader.selectImage(i) || !fitsTheFile(reader)) continue;
+    std::vector<Track> tracks =
+        walk(reader, std::vector<int32_t>(static_cast<size_t>(d88::kTrackSlots),
+                                          d88::kMostTrackRecords));
     d88::TrackSizes sizes{};
     for (size_t slot = 0; slot < tracks.size(); ++slot) {
       sizes[slot].records = static_cast<int32_t>(tracks[slot].headers.size());
@@ -119,7 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copy.mediaType() != fields[i].mediaType || copy.bytesLacking() != 0) {
       d88fuzz::fail("header fields differ");
     }
-    const std::vector<Track> again = walk(copy);
+    // One record more than the original's, to see a walk that goes on.
+    std::vector<int32_t> most;
+    for (const Track& track : images[i]) {
+      most.push_back(std::min<int32_t>(static_cast<int32_t>(track.headers.size()) + 1,
+                                       d88::kMostTrackRecords));
+    }
+    const std::vector<Track> again = walk(copy, most);
     for (size_t slot = 0; slot < again.size(); ++slot) {
       const Track& want = images[i][slot];
       const Track& got = again[slot];

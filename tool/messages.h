@@ -342,6 +342,12 @@ constexpr char kPackInputCutShort[] =
 constexpr char kPackUnreadable[] =
     "%s: \x83t\x83@\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
 
+// "PATH: image N: its tracks share records, and the copy would be larger
+// than the file." Only a crafted container's track table points several
+// slots at the same records; nothing is written.
+constexpr char kPackSharedRecords[] =
+    "%s: \x83\x43\x83\x81\x81[\x83W %d: \x83g\x83\x89\x83\x62\x83N\x82\xAA\x83\x8C\x83R\x81[\x83h\x82\xF0\x8B\xA4\x97L\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (\x83R\x83s\x81[\x82\xAA\x83t\x83@\x83\x43\x83\x8B\x82\xE6\x82\xE8\x91\xE5\x82\xAB\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB7)\n";
+
 // "PATH: image N: too large for a D88 image." Its tracks, as the reader
 // walks them, hold more than an image-size field gives; nothing is written.
 constexpr char kPackTooLarge[] =

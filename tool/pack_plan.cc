@@ -144,6 +144,11 @@ class Planner {
       // its records' data lacks, whichever is more.
       const int64_t reaching = reader.bytesLacking();
       int64_t lacking = 0;
+      // The records' bytes walked so far: a copy holds them once per slot
+      // that walks them, so an image whose slots share records (a crafted
+      // container) would copy to more than the file; it is refused as soon
+      // as its walk outgrows the file, before it costs more.
+      int64_t walked = 0;
       for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
         const int32_t count =
             reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords);
@@ -154,6 +159,12 @@ class Planner {
           const d88::RecordHeader& header = headers[static_cast<size_t>(k)];
           track.dataBytes += header.dataSize;
           lacking += header.dataSize - header.dataAvailable;
+          walked += d88::kSectorHeaderSize + header.dataAvailable;
+        }
+        if (walked > std::max<int64_t>(reader.fileSize(), 0)) {
+          std::fprintf(messages_, shown_.text(kPackSharedRecords).c_str(), path.c_str(),
+                       static_cast<int>(index + 1));
+          return false;
         }
         if (count > 0 && image.geometry.sectors == 0) {
           image.geometry.sectors = count;

@@ -258,6 +258,11 @@ TEST(PackBadInputTest, NothingWritten) {
   d88test::writeFile(dir.file("whole.d88"), container);
   container.resize(container.size() - 1000);
   d88test::writeFile(dir.file("cut.d88"), container);
+  // Every slot of the table at the first track: a copy would hold its
+  // records 164 times, twice the file.
+  d88test::Image shared = volume.image();
+  for (int slot = 0; slot < 164; ++slot) shared.trackOffsets[slot] = 0x2B0;
+  d88test::writeFile(dir.file("shared.d88"), d88test::buildImage(shared));
   std::filesystem::create_directories(dir.path() / "folder");
   std::vector<std::string> many;
   for (int i = 0; i < 65; ++i) {
@@ -282,6 +287,8 @@ TEST(PackBadInputTest, NothingWritten) {
        formatted(kPackTooLong, "short.2d", "40x2x8x256", "163740"), false},
       {"d88 cut short", {"-o", "out.d88", "whole.d88", "cut.d88"},
        formatted(kPackInputCutShort, "cut.d88", 1, "1000"), false},
+      {"tracks that share records", {"-o", "out.d88", "shared.d88"},
+       formatted(kPackSharedRecords, "shared.d88", 1), false},
       {"unreadable", {"-o", "out.d88", "folder"}, "folder: ", false},
       {"missing", {"-o", "out.d88", "nothing.2d"}, "nothing.2d: ", false},
       {"output is input", {"-o", "whole.d88", "whole.d88"},
