@@ -132,6 +132,8 @@ std::vector<Measure> medianRuns(const std::vector<std::vector<std::string>>& com
     for (size_t c = 0; c < commands.size(); ++c) {
       fs::remove_all(work);
       fs::create_directory(work);
+      // No writeback of an earlier run's files goes on during this one.
+      sync();
       const long peak = result[c].peakKb;
       result[c] = run(commands[c], work);
       result[c].peakKb = std::max(peak, result[c].peakKb);

@@ -88,6 +88,21 @@ size_t FileWindow::read(int64_t position, uint8_t* destination, size_t size) {
     const int64_t at = position + static_cast<int64_t>(done);
     const int64_t number = at / static_cast<int64_t>(kPieceSize);
     const size_t offset = static_cast<size_t>(at % static_cast<int64_t>(kPieceSize));
+    const size_t left = size - done;
+    if (offset == 0 && left >= kPieceSize) {
+      // Whole pieces go straight to `destination` and are not kept: a
+      // large read (a plain image copied front to back) is copied once.
+      const size_t whole = left - left % kPieceSize;
+      size_t got = 0;
+      if (streamAt_ == at || seekTo(stream_, at)) {
+        got = std::fread(destination + done, 1, whole, stream_);
+      }
+      streamAt_ = got == whole ? at + static_cast<int64_t>(whole) : -1;
+      std::clearerr(stream_);
+      done += got;
+      if (got < whole) break;
+      continue;
+    }
     const Piece& held = piece(number);
     if (offset >= held.size) break;
     const size_t chunk = std::min(size - done, held.size - offset);

@@ -44,7 +44,8 @@ class FileWindow {
   // Copies the bytes at file positions [position, position + size) into
   // `destination` and returns how many were copied: all of them, or fewer
   // where the file ends (or cannot be read) before. 0 for a negative
-  // position or with no stream.
+  // position or with no stream. The whole pieces a request covers are read
+  // straight into `destination`, not kept.
   size_t read(int64_t position, uint8_t* destination, size_t size);
 
   // The bytes at [position, position + size) in place, while the window

@@ -67,6 +67,8 @@ TEST_P(FileWindowTest, ReadsGiveTheFilesBytesUpToItsEnd) {
       {0, 16},                       // the first header
       {static_cast<int64_t>(kPiece) - 5, 10},  // across two pieces
       {static_cast<int64_t>(kPiece), 3 * kPiece},  // more pieces than are held
+      {static_cast<int64_t>(2 * kPiece), 2 * kPiece + 50},  // whole pieces, then part of one
+      {static_cast<int64_t>(5 * kPiece), 3 * kPiece},       // whole pieces past the end
       {static_cast<int64_t>(6 * kPiece), 200},     // the short last piece
       {static_cast<int64_t>(6 * kPiece + 123), 1},  // just past the end
       {static_cast<int64_t>(9 * kPiece), 8},        // far past it

@@ -1,6 +1,7 @@
 #include "tool/pack_run.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,29 +21,37 @@ namespace {
 // system calls, and little memory whatever the container's size.
 class OutputSink : public d88::ByteSink {
  public:
-  explicit OutputSink(OutputFile& file) : file_(file) { buffer_.reserve(kPiece); }
+  explicit OutputSink(OutputFile& file) : file_(file), buffer_(new uint8_t[kPiece]) {}
 
   bool write(const uint8_t* bytes, size_t size) override {
-    if (buffer_.size() + size > kPiece && !flush()) return false;
+    if (size == 0) return true;
+    if (size <= kPiece - used_) {
+      std::memcpy(buffer_.get() + used_, bytes, size);
+      used_ += size;
+      return true;
+    }
+    if (!flush()) return false;
     if (size >= kPiece) {
       const BytePiece piece = {bytes, size};
       return file_.write(&piece, 1);
     }
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    std::memcpy(buffer_.get(), bytes, size);
+    used_ = size;
     return true;
   }
 
   bool flush() {
-    const BytePiece piece = {buffer_.data(), buffer_.size()};
-    const bool written = buffer_.empty() || file_.write(&piece, 1);
-    buffer_.clear();
+    const BytePiece piece = {buffer_.get(), used_};
+    const bool written = used_ == 0 || file_.write(&piece, 1);
+    used_ = 0;
     return written;
   }
 
  private:
   static constexpr size_t kPiece = 256 * 1024;
   OutputFile& file_;
-  std::vector<uint8_t> buffer_;
+  const std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;
 };
 
 const char* sourceLabel(PlannedImage::From from) {

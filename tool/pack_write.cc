@@ -14,19 +14,30 @@ namespace d88unpack {
 namespace {
 
 // The records of a plain or blank image, track by track: records 1 to S
-// with the ID of their slot, each read from the file in cylinder-major
-// order (or filled: a blank image, or --pad past the end of the file).
+// with the ID of their slot, read from the file in cylinder-major order a
+// chunk of records at a time (or filled: a blank image, or --pad past the
+// end of the file).
 bool writeRegular(const PlannedImage& image, d88::D88Reader* file, uint8_t fill,
                   d88::D88Writer& writer) {
   const d88::PlainGeometry& g = image.geometry;
   const int32_t size = g.sectorSize();
-  std::vector<uint8_t> data(static_cast<size_t>(size));
+  // Chunks of 64 KiB (whole records), read as few large reads.
+  const int32_t perChunk = std::max<int32_t>(1, (int32_t{1} << 16) / size);
+  const size_t chunkSize = static_cast<size_t>(perChunk) * static_cast<size_t>(size);
+  // Not zeroed: every byte is read or filled before it is written.
+  const std::unique_ptr<uint8_t[]> chunk(new uint8_t[chunkSize]);
   int64_t position = 0;
+  int32_t inChunk = perChunk;  // records of the chunk used so far
   for (int32_t c = 0; c < g.cylinders; ++c) {
     for (int32_t h = 0; h < g.heads; ++h) {
-      for (int32_t r = 1; r <= g.sectors; ++r, position += size) {
-        const int32_t got = file == nullptr ? 0 : file->readFile(position, data.data(), size);
-        std::fill(data.begin() + got, data.end(), fill);
+      for (int32_t r = 1; r <= g.sectors; ++r, ++inChunk) {
+        if (inChunk == perChunk) {
+          const int32_t length = static_cast<int32_t>(chunkSize);
+          const int32_t got = file == nullptr ? 0 : file->readFile(position, chunk.get(), length);
+          std::fill(chunk.get() + got, chunk.get() + chunkSize, fill);
+          position += length;
+          inChunk = 0;
+        }
         d88::RecordHeader header;
         header.c = static_cast<uint8_t>(c);
         header.h = static_cast<uint8_t>(h);
@@ -34,7 +45,8 @@ bool writeRegular(const PlannedImage& image, d88::D88Reader* file, uint8_t fill,
         header.n = static_cast<uint8_t>(g.sizeCode);
         header.sectorCount = static_cast<uint16_t>(g.sectors);
         header.dataSize = static_cast<uint16_t>(size);
-        if (!writer.writeRecord(header, data.data())) return false;
+        const uint8_t* const data = chunk.get() + static_cast<size_t>(inChunk) * size;
+        if (!writer.writeRecord(header, data)) return false;
       }
     }
   }

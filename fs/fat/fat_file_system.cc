@@ -94,13 +94,6 @@ void FixedFileSystem::FreeBuffers::operator()(VolumeBuffers* buffers) const {
   std::free(buffers);
 }
 
-FixedFileSystem::FixedFileSystem() {
-  // The buffers are arrays of bytes, integers and pointers, whose zero value
-  // is zero bytes: zeroed memory is a set of zero buffers as it stands.
-  buffers_.reset(static_cast<VolumeBuffers*>(std::calloc(1, sizeof(VolumeBuffers))));
-  if (buffers_ == nullptr) throw std::bad_alloc();
-}
-
 Bid FixedFileSystem::bid(d88::DiskSource& source) {
   Bid bid;
   bid.score = 1;
@@ -117,6 +110,13 @@ bool FixedFileSystem::findsNothing(d88::DiskSource& source) {
 }
 
 void FixedFileSystem::loadOver(d88::DiskSource& source) {
+  if (buffers_ == nullptr) {
+    // The buffers are arrays of bytes, integers and pointers, whose zero
+    // value is zero bytes: zeroed memory is a set of zero buffers as it
+    // stands.
+    buffers_.reset(static_cast<VolumeBuffers*>(std::calloc(1, sizeof(VolumeBuffers))));
+    if (buffers_ == nullptr) throw std::bad_alloc();
+  }
   zero_ = false;
   loaded_ = loadVolume(source, *buffers_);
 }

@@ -50,9 +50,10 @@ class FixedFileSystem : public FallbackFileSystem {
  public:
   static constexpr char kName[] = "fixed";
 
-  // The buffers are claimed here, zero, their pages as loads write them.
-  // Throws std::bad_alloc when the memory cannot be had.
-  FixedFileSystem();
+  // The buffers are claimed by the first load, zero, their pages as loads
+  // write them: bidding and claiming need none. A load throws
+  // std::bad_alloc when the memory cannot be had.
+  FixedFileSystem() = default;
 
   const char* name() const override { return kName; }
   Bid bid(d88::DiskSource& source) override;
@@ -72,7 +73,8 @@ class FixedFileSystem : public FallbackFileSystem {
 
   // Zeroes the buffers: no image is loaded.
   void forget();
-  // Loads the selected image over the buffers.
+  // Loads the selected image over the buffers, claiming them first where
+  // no load has.
   void loadOver(d88::DiskSource& source);
 
   std::unique_ptr<VolumeBuffers, FreeBuffers> buffers_;
