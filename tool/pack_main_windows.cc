@@ -1,25 +1,7 @@
-// d88pack on Windows: the command line is read as UTF-16, whatever the
-// system's code page, and handed on as UTF-8.
-#include <windows.h>
-
-#include <string>
-#include <vector>
-
+// d88pack on Windows: the arguments as UTF-8 (wide_arguments.h).
 #include "tool/pack_driver.h"
+#include "tool/wide_arguments.h"
 
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    if (size > 0) {
-      WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, &argument[0], size, nullptr, nullptr);
-    }
-    argument.pop_back();  // the terminating zero
-    arguments.push_back(argument);
-  }
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
-  return d88unpack::runPackDriver(argc, pointers.data());
+  return d88unpack::runWithUtf8Arguments(argc, argv, d88unpack::runPackDriver);
 }
