@@ -1,0 +1,47 @@
+// The disks inside an archive (zip, lzh, 7z, rar, cab, tar, and compressed
+// files: archive_reader.h), each run over as a container of its own.
+#ifndef TOOL_ARCHIVE_RUN_H_
+#define TOOL_ARCHIVE_RUN_H_
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "d88/d88_reader.h"
+#include "tool/options.h"
+#include "tool/platform.h"
+
+namespace d88unpack {
+
+// Whether this build reads archives (it does where libarchive was found).
+bool buildReadsArchives();
+
+// Whether the file open in `reader` begins as an archive or a compressed
+// file of a common kind does (zip, lzh, 7z, rar, cab, tar, gzip, bzip2, xz,
+// zstd): for the message of a build that reads none.
+bool looksLikeArchive(d88::D88Reader& reader);
+
+// Runs `options` over the archive at options.container, whose file has
+// the identity `archive` (never written over): reads its members once, in
+// archive order, and runs every member that is a D88 container or a plain
+// image of a known size through runContainer(), as "ARCHIVE/MEMBER" (the
+// member's file name, in UTF-8 under -u and -j; Shift_JIS names converted
+// as names are). Under the run and --raw each goes into DIR/NAME, NAME the
+// member's file name without its extension, unique among `taken` (which it
+// joins), DIR the run's output directory. Members of other kinds are
+// passed over (named on `messages` under -v); encrypted ones, ones too
+// large or whose size is not as declared are reported and passed over.
+//
+// Returns false, having done nothing, when the file is no archive this
+// build reads. Otherwise stores in *status the worst of the members' runs'
+// statuses, and 2 when a member was reported, when the archive is damaged
+// (reported with the member where it stopped, every member before it run)
+// or holds no disk; 1 when no temporary file can be made for a large
+// member. Throws std::bad_alloc as runContainer() does.
+bool runArchive(const Options& options, const FileIdentity& archive,
+                std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
+                int* status);
+
+}  // namespace d88unpack
+
+#endif  // TOOL_ARCHIVE_RUN_H_
