@@ -3,10 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace d88unpack {
 
@@ -56,10 +56,10 @@ struct ArchiveReader::State {
   bool pending = false;
   Next pendingResult = Next::kEnd;
   struct archive_entry* entry = nullptr;
-  // The member's bytes: in memory (made at the first member), or in the
-  // temporary file once there are more than fit.
-  std::unique_ptr<uint8_t[]> memory;
+  // The member's bytes: in a file in memory (an anonymous one, where the
+  // system has them), or in a temporary file once there are more than fit.
   std::FILE* file = nullptr;
+  bool inMemory = false;
   std::string failure;
 
   ~State() {
@@ -158,14 +158,43 @@ ArchiveReader::Next ArchiveReader::next(Member* member) {
 
 bool ArchiveReader::spill(size_t held) {
   State& state = *state_;
-  state.file = std::tmpfile();
-  if (state.file == nullptr ||
-      (held > 0 && std::fwrite(state.memory.get(), 1, held, state.file) != held)) {
-    state.failure = "no temporary file";
-    return false;
+  std::FILE* const file = std::tmpfile();
+  bool copied = file != nullptr && std::fflush(state.file) == 0 &&
+                std::fseek(state.file, 0, SEEK_SET) == 0;
+  uint8_t piece[kBlockSize];
+  for (size_t left = held; copied && left > 0;) {
+    const size_t size = std::min(left, sizeof piece);
+    copied = std::fread(piece, 1, size, state.file) == size &&
+             std::fwrite(piece, 1, size, file) == size;
+    left -= size;
   }
-  return true;
+  std::fclose(state.file);
+  state.file = file;
+  state.inMemory = false;
+  if (!copied) state.failure = "no temporary file";
+  return copied;
 }
+
+namespace {
+
+// A file in memory, open for writing and reading: an anonymous file where
+// the system has them (Linux), else a temporary file.
+std::FILE* memoryFile(bool* inMemory) {
+#ifdef MFD_CLOEXEC
+  const int descriptor = memfd_create("d88unpack-member", MFD_CLOEXEC);
+  if (descriptor >= 0) {
+    if (std::FILE* const file = fdopen(descriptor, "w+b")) {
+      *inMemory = true;
+      return file;
+    }
+    close(descriptor);
+  }
+#endif
+  *inMemory = false;
+  return std::tmpfile();
+}
+
+}  // namespace
 
 ArchiveReader::Data ArchiveReader::read(const Member& member, std::FILE** stream,
                                         int64_t* size) {
@@ -182,7 +211,11 @@ ArchiveReader::Data ArchiveReader::read(const Member& member, std::FILE** stream
     archive_read_data_skip(a);
     return Data::kTooLarge;
   }
-  if (!state.memory) state.memory.reset(new uint8_t[limits_.inMemory]);
+  state.file = memoryFile(&state.inMemory);
+  if (state.file == nullptr) {
+    state.failure = "no temporary file";
+    return Data::kNoTemporary;
+  }
   // Bytes of the member so far, with the holes of a sparse one as zeros.
   int64_t total = 0;
   const uint8_t zeros[4096] = {};
@@ -205,45 +238,33 @@ ArchiveReader::Data ArchiveReader::read(const Member& member, std::FILE** stream
       return Data::kTooLarge;
     }
     const int64_t end = offset + static_cast<int64_t>(length);
-    if (state.file == nullptr && end > static_cast<int64_t>(limits_.inMemory) &&
+    if (state.inMemory && end > static_cast<int64_t>(limits_.inMemory) &&
         !spill(static_cast<size_t>(total))) {
       return Data::kNoTemporary;
     }
-    if (state.file == nullptr) {
-      uint8_t* const at = state.memory.get();
-      std::memset(at + total, 0, static_cast<size_t>(offset - total));
-      if (length > 0) std::memcpy(at + offset, block, length);
-    } else {
-      for (int64_t gap = offset - total; gap > 0;) {
-        const size_t piece = static_cast<size_t>(std::min<int64_t>(gap, sizeof zeros));
-        if (std::fwrite(zeros, 1, piece, state.file) != piece) {
-          state.failure = "temporary file not written";
-          return Data::kNoTemporary;
-        }
-        gap -= static_cast<int64_t>(piece);
-      }
-      if (std::fwrite(block, 1, length, state.file) != length) {
+    for (int64_t gap = offset - total; gap > 0;) {
+      const size_t piece = static_cast<size_t>(std::min<int64_t>(gap, sizeof zeros));
+      if (std::fwrite(zeros, 1, piece, state.file) != piece) {
         state.failure = "temporary file not written";
         return Data::kNoTemporary;
       }
+      gap -= static_cast<int64_t>(piece);
+    }
+    if (std::fwrite(block, 1, length, state.file) != length) {
+      state.failure = "temporary file not written";
+      return Data::kNoTemporary;
     }
     total = end;
   }
   if (member.declaredSize >= 0 && member.declaredSize != total) return Data::kSizeDiffers;
   *size = total;
   if (total == 0) return Data::kRead;
-  if (state.file == nullptr) {
-    *stream = fmemopen(state.memory.get(), static_cast<size_t>(total), "rb");
-  } else {
-    // A stream of its own, not yet read from, for the reader to set up.
-    const int descriptor = std::fflush(state.file) == 0 ? dup(fileno(state.file)) : -1;
-    std::fclose(state.file);
-    state.file = nullptr;
-    if (descriptor >= 0 && lseek(descriptor, 0, SEEK_SET) == 0) {
-      *stream = fdopen(descriptor, "rb");
-    }
-    if (*stream == nullptr && descriptor >= 0) close(descriptor);
-  }
+  // A stream of its own, not yet read from, for the reader to set up.
+  const int descriptor = std::fflush(state.file) == 0 ? dup(fileno(state.file)) : -1;
+  std::fclose(state.file);
+  state.file = nullptr;
+  if (descriptor >= 0 && lseek(descriptor, 0, SEEK_SET) == 0) *stream = fdopen(descriptor, "rb");
+  if (*stream == nullptr && descriptor >= 0) close(descriptor);
   if (*stream == nullptr) {
     state.failure = "no temporary file";
     return Data::kNoTemporary;

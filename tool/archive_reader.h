@@ -3,9 +3,12 @@
 // compress), read once, front to back, through libarchive. Built only where
 // libarchive is found.
 //
-// Each member's bytes are held in memory up to Limits::inMemory, in a
-// temporary file (removed as soon as it is made) up to Limits::largest, and
-// handed over as a stream that a d88::D88Reader reads by position.
+// Each member's bytes are held in memory up to Limits::inMemory (in an
+// anonymous file in memory, where the system has them: a stream of one is
+// read by position as fast as any file, where one over a buffer is not),
+// in a temporary file (removed as soon as it is made) up to
+// Limits::largest, and handed over as a stream that a d88::D88Reader reads
+// by position.
 #ifndef TOOL_ARCHIVE_READER_H_
 #define TOOL_ARCHIVE_READER_H_
 
