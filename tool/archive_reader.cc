@@ -54,6 +54,8 @@ struct ArchiveReader::State {
   locale_t utf8 = static_cast<locale_t>(0);
   // The first header, read by open() to learn the format.
   bool pending = false;
+  // Whether no further member is read (after a compressed file too large).
+  bool finished = false;
   Next pendingResult = Next::kEnd;
   struct archive_entry* entry = nullptr;
   // The member's bytes: in a file in memory (an anonymous one, where the
@@ -129,6 +131,7 @@ bool ArchiveReader::open(const char* path) {
 ArchiveReader::Next ArchiveReader::next(Member* member) {
   State& state = *state_;
   InUtf8Locale inUtf8(state.utf8);
+  if (state.finished) return Next::kEnd;
   Next result = state.pendingResult;
   if (state.pending) {
     state.pending = false;
@@ -211,7 +214,8 @@ ArchiveReader::Data ArchiveReader::read(const Member& member, std::FILE** stream
     archive_read_data_skip(a);
     return Data::kTooLarge;
   }
-  state.file = memoryFile(&state.inMemory);
+  state.inMemory = false;
+  state.file = limits_.inMemory > 0 ? memoryFile(&state.inMemory) : std::tmpfile();
   if (state.file == nullptr) {
     state.failure = "no temporary file";
     return Data::kNoTemporary;
@@ -234,7 +238,14 @@ ArchiveReader::Data ArchiveReader::read(const Member& member, std::FILE** stream
       return Data::kDamaged;
     }
     if (offset > limits_.largest || static_cast<int64_t>(length) > limits_.largest - offset) {
-      archive_read_data_skip(a);
+      // The rest of a compressed file is all there is: it is not read, so
+      // that no member costs more than the largest size. Another format's
+      // member is skipped as its format skips it.
+      if (member.bare) {
+        state.finished = true;
+      } else {
+        archive_read_data_skip(a);
+      }
       return Data::kTooLarge;
     }
     const int64_t end = offset + static_cast<int64_t>(length);

@@ -23,7 +23,8 @@ namespace d88unpack {
 class ArchiveReader {
  public:
   struct Limits {
-    // The largest member held in memory.
+    // The largest member held in memory (0: every member in a temporary
+    // file).
     size_t inMemory = size_t{32} << 20;
     // The largest member read at all: 2 GiB, the furthest image offset the
     // reader follows.

@@ -81,6 +81,8 @@ TEST(ArchiveReaderTest, HoldsMembersWithinItsBounds) {
   int64_t size = 0;
   EXPECT_EQ(bare.read(member, &stream, &size), ArchiveReader::Data::kTooLarge);
   EXPECT_EQ(stream, nullptr);
+  // Its rest is not decompressed: there is nothing after it.
+  EXPECT_EQ(bare.next(&member), ArchiveReader::Next::kEnd);
 
   // No file is an archive for being a bare file, nor for its leading zeros.
   const std::string plain = root.file("plain");

@@ -1,7 +1,12 @@
 #include "tool/archive_run.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "d88/d88_source.h"
 #include "d88/plain_image.h"
@@ -59,9 +64,113 @@ bool isDisk(d88::D88Reader& reader) {
   return d88::isD88Container(reader) || !d88::plainGeometriesOfSize(reader.fileSize()).empty();
 }
 
+// Reports an archive's member that d88pack cannot take, and fails.
+template <typename... Arguments>
+bool refuse(std::FILE* messages, const Encoding& shown, const char* format,
+            const Arguments&... arguments) {
+  report(messages, shown, format, arguments...);
+  return false;
+}
+
+// The disks of the archive at `path` (opened in `archive`) as d88pack's
+// inputs, appended to *disks; false after a message for what it cannot
+// take.
+bool archiveDisks(const std::string& path, ArchiveReader& archive, const Encoding& shown,
+                  std::FILE* messages, std::vector<PackInput>* disks) {
+  const size_t before = disks->size();
+  std::string previous;
+  for (;;) {
+    ArchiveReader::Member member;
+    const ArchiveReader::Next next = archive.next(&member);
+    if (next == ArchiveReader::Next::kEnd) break;
+    if (next == ArchiveReader::Next::kDamaged) {
+      return previous.empty()
+                 ? refuse(messages, shown, kArchiveDamaged, path, archive.error())
+                 : refuse(messages, shown, kArchiveDamagedAfter, path, previous, archive.error());
+    }
+    const std::string name = member.bare ? bareFileName(path) : lastComponent(member.path);
+    const std::string label = path + "/" + name;
+    previous = name;
+    if (!member.regular) continue;
+    if (member.encrypted) return refuse(messages, shown, kArchiveMemberEncrypted, label);
+    std::FILE* stream = nullptr;
+    int64_t size = 0;
+    switch (archive.read(member, &stream, &size)) {
+      case ArchiveReader::Data::kRead:
+        break;
+      case ArchiveReader::Data::kTooLarge:
+        return refuse(messages, shown, kArchiveMemberTooLarge, label,
+                      std::to_string(ArchiveReader::Limits().largest));
+      case ArchiveReader::Data::kSizeDiffers:
+        return refuse(messages, shown, kArchiveMemberSizeDiffers, label,
+                      std::to_string(member.declaredSize));
+      case ArchiveReader::Data::kDamaged:
+        return refuse(messages, shown, kArchiveDamaged, label, archive.error());
+      case ArchiveReader::Data::kNoTemporary:
+        return refuse(messages, shown, kArchiveNoTemporary, label, archive.error());
+    }
+    if (stream == nullptr) continue;  // empty
+    std::shared_ptr<std::FILE> held(stream, std::fclose);
+    d88::D88Reader disk;
+    if (!disk.openStream(reopenArchiveMember(stream)) || !isDisk(disk)) continue;
+    PackInput input;
+    input.path = label;
+    input.member = held;
+    disks->push_back(input);
+    // More disks than images an output holds fail the plan all the same;
+    // none past that is kept.
+    if (disks->size() - before > static_cast<size_t>(d88::kMaxImages)) break;
+  }
+  if (disks->size() == before) return refuse(messages, shown, kArchiveNoDisk, path);
+  return true;
+}
+
 }  // namespace
 
 bool buildReadsArchives() { return true; }
+
+bool expandArchiveInputs(PackOptions* options, const FileIdentity& output, const Encoding& shown,
+                         std::FILE* messages) {
+  if (options->geometry) return true;
+  std::vector<PackInput> inputs;
+  for (PackInput& input : options->inputs) {
+    if (input.path.empty()) {
+      inputs.push_back(input);
+      continue;
+    }
+    // What is no file to read is the planner's to report.
+    FileIdentity identity;
+    d88::D88Reader reader;
+    if (!reader.openStream(openContainer(input.path.c_str(), &identity)) ||
+        d88::isD88Container(reader) ||
+        !d88::plainGeometriesOfSize(reader.fileSize()).empty()) {
+      inputs.push_back(input);
+      continue;
+    }
+    ArchiveReader::Limits limits;
+    limits.inMemory = 0;  // the disks of every archive wait for the output
+    ArchiveReader archive(limits);
+    if (!archive.open(input.path.c_str())) {
+      inputs.push_back(input);
+      continue;
+    }
+    if (identity.known && output.known && identity.device == output.device &&
+        identity.inode == output.inode) {
+      return refuse(messages, shown, kPackOutputIsInput, input.path);
+    }
+    if (!archiveDisks(input.path, archive, shown, messages, &inputs)) return false;
+  }
+  options->inputs = std::move(inputs);
+  return true;
+}
+
+std::FILE* reopenArchiveMember(std::FILE* member) {
+  const int descriptor = dup(fileno(member));
+  if (descriptor < 0) return nullptr;
+  std::FILE* const stream = lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
+  if (stream == nullptr) close(descriptor);
+  return stream;
+}
 
 bool runArchive(const Options& options, const FileIdentity& archive,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,

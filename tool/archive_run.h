@@ -8,7 +8,9 @@
 #include <string>
 
 #include "d88/d88_reader.h"
+#include "tool/encoding.h"
 #include "tool/options.h"
+#include "tool/pack_options.h"
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -41,6 +43,25 @@ bool looksLikeArchive(d88::D88Reader& reader);
 bool runArchive(const Options& options, const FileIdentity& archive,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
                 int* status);
+
+// d88pack's archive inputs: every input of *options that is neither a D88
+// container nor a plain image of a known size (and given no --geometry) but
+// an archive is replaced by its disks in archive order, each an input named
+// ARCHIVE/MEMBER whose bytes are held in a temporary file (removed as it is
+// made); other members are passed over. False, after the message on
+// `messages` (as `shown` shows messages), for an archive that is the file
+// `output`, that is damaged, that holds an encrypted member, one too large
+// or not of its declared size, or no disk, and when no temporary file can
+// be made. An input that is no archive stays, for the planner to refuse;
+// a build that reads no archives leaves every input as it is.
+bool expandArchiveInputs(PackOptions* options, const FileIdentity& output, const Encoding& shown,
+                         std::FILE* messages);
+
+// A stream of its own, at the start, over the bytes of a disk of an archive
+// that expandArchiveInputs() holds; the caller owns it. Streams of the same
+// disk share their position: one is read at a time. Null when none can be
+// made.
+std::FILE* reopenArchiveMember(std::FILE* member);
 
 }  // namespace d88unpack
 

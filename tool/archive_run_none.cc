@@ -10,4 +10,10 @@ bool runArchive(const Options&, const FileIdentity&, std::set<std::string>*, std
   return false;
 }
 
+bool expandArchiveInputs(PackOptions*, const FileIdentity&, const Encoding&, std::FILE*) {
+  return true;
+}
+
+std::FILE* reopenArchiveMember(std::FILE*) { return nullptr; }
+
 }  // namespace d88unpack

@@ -245,6 +245,34 @@ TEST_F(ArchiveRunTest, DamagedCraftedAndEncrypted) {
   EXPECT_EQ(result.err, formatted(kNotDiskImage, plain.c_str()));
 }
 
+// d88pack takes an archive as its disks in order, as it takes the disks
+// unpacked; one it cannot read whole makes nothing.
+TEST_F(ArchiveRunTest, PackTakesArchives) {
+  const Bytes sample = d88test::sampleContainer();
+  const Bytes other = otherDisk();
+  const std::string a = put("a.d88", sample);
+  const std::string b = put("b.2d", other);
+  const Bytes zip = d88test::buildZip({{"x/a.d88", sample}, {"r.txt", text("hi")}, {"b.2d", other}});
+  const std::string archive = put("disks.zip", zip);
+  const std::string work = root_.path().string();
+  d88test::ToolRun direct = d88test::runPackTool({"-o", "direct.d88", a, b}, work);
+  d88test::ToolRun packed = d88test::runPackTool({"-o", "packed.d88", archive}, work);
+  EXPECT_EQ(direct.status, 0);
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_EQ(packed.err, "");
+  EXPECT_EQ(d88test::readFile(root_.file("packed.d88")), d88test::readFile(root_.file("direct.d88")));
+
+  Bytes cutZip = zip;
+  cutZip.resize(sample.size() / 2);
+  const std::string cut = put("cut.zip", cutZip);
+  packed = d88test::runPackTool({"-o", "cut.d88", cut}, work);
+  EXPECT_EQ(packed.status, 1);
+  std::string stopped = formatted(kArchiveDamaged, (cut + "/a.d88").c_str(), "");
+  stopped.erase(stopped.size() - 3);
+  EXPECT_EQ(packed.err.rfind(stopped, 0), 0u) << packed.err;
+  EXPECT_FALSE(fs::exists(root_.file("cut.d88")));
+}
+
 // Archives of the kinds made by libarchive's own writer, where its program
 // is at hand: a deflated zip and a 7z.
 TEST_F(ArchiveRunTest, CompressedKinds) {
