@@ -274,7 +274,7 @@ TEST_F(ArchiveRunTest, PackTakesArchives) {
 }
 
 // Archives of the kinds made by libarchive's own writer, where its program
-// is at hand: a deflated zip and a 7z.
+// is at hand: a deflated zip and a 7z; and one made by zip with a password.
 TEST_F(ArchiveRunTest, CompressedKinds) {
   if (std::system("bsdtar --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bsdtar";
   const std::string disk = put("disk.d88", otherDisk());
@@ -288,6 +288,16 @@ TEST_F(ArchiveRunTest, CompressedKinds) {
     EXPECT_EQ(result.err, "") << kind;
     EXPECT_NE(result.out.find("DATA.BIN"), std::string::npos) << kind;
   }
+  // A zip with a password, where zip is at hand.
+  if (std::system("zip -v >/dev/null 2>&1") != 0) return;
+  const std::string locked = root_.file("locked.zip");
+  const std::string command = "cd '" + root_.path().string() + "' && zip -q -P secret '" +
+                              locked + "' disk.d88";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const d88test::ToolRun result = run("locked", {"-l", locked});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, formatted(kArchiveMemberEncrypted, (locked + "/disk.d88").c_str()) +
+                            formatted(kArchiveNoDisk, locked.c_str()));
 }
 
 }  // namespace
