@@ -67,54 +67,54 @@ std::string inDirectory(const std::string& directory, const std::string& name) {
   return directory.empty() ? name : directory + "/" + name;
 }
 
-// Opens the container of `given` and runs them over it; the status. In a
+// Opens the container of `options` and runs them over it; the status. In a
 // run of many (`taken` not null) a container is extracted into a directory
 // of its name under the output directory, among the names `taken`; an
 // archive's disks are so in every run.
-int runOne(const Options& given, std::set<std::string>* taken) {
+int runOne(const Options& options, std::set<std::string>* taken) {
   FileIdentity container;
   d88::D88Reader reader;
   // prepareProcess() routes SIGBUS to the reader's cover for such a
   // container.
   reader.allowInPlace(true);
-  std::FILE* const stream = openContainer(given.container.c_str(), &container);
+  std::FILE* const stream = openContainer(options.container.c_str(), &container);
   std::string reason = stream == nullptr ? failureReason() : "";
   const bool seekable = stream == nullptr || isSeekable(stream);
   if (!reader.openStream(stream)) {
-    if (!given.anyOption) {
+    if (!options.anyOption) {
       std::fputs(kOpenFailure, stderr);
       return 1;
     }
     if (reason.empty()) reason = seekable ? failureReason() : "not seekable";
     // The path as given; the text in the encoding of the run's messages.
     Cp932Converter converter;
-    const bool utf8 = given.utf8 && converter.open();
+    const bool utf8 = options.utf8 && converter.open();
     const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
-    std::fprintf(stderr, shown.text(kOpenFailureNamed).c_str(), given.container.c_str(),
+    std::fprintf(stderr, shown.text(kOpenFailureNamed).c_str(), options.container.c_str(),
                  reason.c_str());
     return 1;
   }
   try {
-    const bool neither = isNeitherDiskNorImage(reader, given);
+    const bool neither = isNeitherDiskNorImage(reader, options);
     if (neither) {
       std::set<std::string> ownNames;
       int status = 0;
-      if (runArchive(given, container, taken != nullptr ? taken : &ownNames, stdout, stderr,
+      if (runArchive(options, container, taken != nullptr ? taken : &ownNames, stdout, stderr,
                      &status)) {
         return status;
       }
     }
-    Options options = given;
-    if (taken != nullptr && (options.mode == Mode::kExtract || options.mode == Mode::kRaw)) {
-      options.outputDirectory =
-          inDirectory(given.outputDirectory, uniqueName(containerStem(given.container), taken));
+    Options one = options;
+    if (taken != nullptr && (one.mode == Mode::kExtract || one.mode == Mode::kRaw)) {
+      const std::string name = uniqueName(containerStem(options.container), taken);
+      one.outputDirectory = inDirectory(options.outputDirectory, name);
     }
-    const int status = runContainer(reader, options, container, stdout, stderr);
+    const int status = runContainer(reader, one, container, stdout, stderr);
     if (neither && !buildReadsArchives() && looksLikeArchive(reader)) {
       Cp932Converter converter;
-      const bool utf8 = given.utf8 && converter.open();
+      const bool utf8 = options.utf8 && converter.open();
       const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
-      std::fprintf(stderr, shown.text(kArchivesNotBuilt).c_str(), given.container.c_str());
+      std::fprintf(stderr, shown.text(kArchivesNotBuilt).c_str(), options.container.c_str());
     }
     return status;
   } catch (const std::bad_alloc&) {
