@@ -8,6 +8,8 @@
 //   order with cp --remove-destination --preserve=timestamps, one cp per
 //   image, on a disk file system (DIR, by default /var/tmp) and
 //   in memory (/dev/shm). Medians of N runs.
+// - Archives: the benign container in a zip (stored, deflated), against
+//   unzip -p of it plus the tool on the container unpacked: bound 1.2.
 // - Read once: the bytes the tool reads from the benign container and its
 //   read and write calls per extracted file, from the process's own I/O
 //   accounting (/proc/PID/io).
@@ -382,6 +384,26 @@ int main(int argc, char** argv) {
     const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
     std::printf("  %s\n", where.c_str());
     row("d88unpack", tool.seconds * 1000, "ms", limit.seconds * 1000, "cat + cp", 1.3, true);
+  }
+
+  // The benign container inside a zip, stored and deflated (libarchive's
+  // writer), against unzip -p of it and the tool on the container unpacked.
+  const bool haveZip = std::system("command -v bsdtar >/dev/null && command -v unzip >/dev/null") == 0;
+  if (haveZip) {
+    std::printf("Archives: the benign container in a zip, in memory; median of %d runs\n", runs);
+    for (const char* method : {"store", "deflate"}) {
+      const std::string zip = (memoryRoot / (std::string("benign-") + method + ".zip")).string();
+      const std::string make = "cd " + memoryRoot.string() + " && bsdtar -c --format zip --options zip:compression=" +
+                               method + " -f " + zip + " benign.d88";
+      if (std::system(make.c_str()) != 0) continue;
+      const std::string unpacked = "unzip -p " + zip + " >/dev/null && " + options.tool + " " +
+                                   (memoryRoot / "benign.d88").string();
+      const std::vector<Measure> both =
+          medianRuns({{options.tool, zip}, {"sh", "-c", unpacked}}, memoryRoot, runs);
+      if (both[0].status != 0) std::printf("  d88unpack failed: status %d\n", both[0].status);
+      row(method[0] == 's' ? "d88unpack on the zip, stored" : "d88unpack on the zip, deflated",
+          both[0].seconds * 1000, "ms", both[1].seconds * 1000, "unzip -p + d88unpack", 1.2, true);
+    }
   }
 
   // d88pack of 64 plain images against cat of them into one file, in the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "examples/sample_container.h"
+#include "testing/archive_builder.h"
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
 #include "testing/fat_volume.h"
@@ -272,6 +273,16 @@ int main(int argc, char** argv) {
   std::copy(entry.begin(), entry.end(), raw720.begin() + 7 * 512);
   std::copy_n("hello, 720K\n", 12, raw720.begin() + 14 * 512);
   seed("fat-720.img", raw720);
+
+  // Archives: a zip of a disk and a text file, a tar.gz of two disks, each
+  // with three bytes after it that ask for the run.
+  const Bytes files = d88test::buildImage(smallImage(filesVolume()));
+  Bytes zip = d88test::buildZip({{"disk/files.d88", files}, {"readme.txt", text("hi\n")}});
+  zip.insert(zip.end(), 3, 0);
+  seed("disks.zip", zip);
+  Bytes tarGz = d88test::gzipped(d88test::buildTar({{"a.d88", files}, {"b.2d", plainImage(plainHu.image())}}));
+  tarGz.insert(tarGz.end(), 3, 0);
+  seed("disks.tar.gz", tarGz);
 
   seed("other-system.d88",
        d88test::buildContainer({smallImage(filesVolume(), 2), other, bare}));

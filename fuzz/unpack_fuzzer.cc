@@ -8,6 +8,9 @@
 // size that the images list for its name (inside an "NN" directory under
 // -s). The files are removed after each input.
 //
+// A file that is neither a container nor a plain image is run as an archive
+// where the build reads them, and held to the same bounds.
+//
 // A third byte from the end may reshape the input to the size of a known
 // plain image (padded with zeros or cut), so that a file that is no D88
 // container is read as a plain sector image, and may give --geometry from
@@ -16,6 +19,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "d88/d88_reader.h"
 #include "d88/d88_source.h"
@@ -26,6 +31,7 @@
 #include "fs/fat/boot_volume.h"
 #include "fs/fat/fat_entry.h"
 #include "fs/fat/fixed_geometry.h"
+#include "tool/archive_run.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
@@ -260,6 +266,19 @@ void checkDirectories(const d88test::Bytes& container, bool plain,
              options.split);
 }
 
+// After an archive's run: nothing beside the working directory, the input
+// unchanged, and everything made within the bounds of any volume.
+void checkArchiveRun(const d88test::Bytes& archive) {
+  for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
+    const std::string name = entry.path().filename().string();
+    if (name != "work") d88fuzz::fail("wrote outside: " + name);
+  }
+  if (d88test::readFile((workDirectory() / kInputName).string()) != archive) {
+    d88fuzz::fail("the archive was written over");
+  }
+  checkAnyFiles(workDirectory());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -284,6 +303,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       container ? options.geometry.has_value()
                 : !options.geometry &&
                       d88::plainGeometriesOfSize(static_cast<int64_t>(input.size())).empty();
+  // A file that is neither may be an archive: its disks are run as the
+  // program runs them, held to the bounds alone (a member's directory may
+  // meet the input's name, a failure of that disk, so no status is
+  // asserted).
+  if (refused && !container) {
+    options.container = kInputName;
+    std::set<std::string> taken;
+    int archiveStatus = 0;
+    if (d88unpack::runArchive(options, identity, &taken, sink, sink, &archiveStatus)) {
+      reader.open(nullptr);
+      checkArchiveRun(input);
+      for (const auto& entry : fs::directory_iterator(workDirectory())) {
+        fs::remove_all(entry.path());
+      }
+      return 0;
+    }
+  }
   // The run's file systems are made anew for every input, so that a finding
   // does not depend on the inputs run before it.
   const int status = d88unpack::runContainer(reader, options, identity, sink, sink);

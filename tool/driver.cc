@@ -6,9 +6,13 @@
 #include <string>
 
 #include "d88/d88_reader.h"
+#include "d88/d88_source.h"
+#include "d88/plain_image.h"
+#include "tool/archive_run.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
 #include "tool/messages.h"
+#include "tool/operand_names.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 
@@ -51,8 +55,23 @@ constexpr char kHelp[] =
     "Exit status: 0 done; 1 usage, open or write failure, or no disk file; 2 asked\n"
     "for and not there, read by no file system, or damage found by -t.\n";
 
-// Opens the container of `options` and runs them over it; the status.
-int runOne(const Options& options) {
+// Whether the file open in `reader` is neither a D88 container nor a plain
+// image of a known size, as read without --geometry: perhaps an archive.
+bool isNeitherDiskNorImage(d88::D88Reader& reader, const Options& options) {
+  return !options.geometry && !d88::isD88Container(reader) &&
+         d88::plainGeometriesOfSize(reader.fileSize()).empty();
+}
+
+// `directory`/`name`, or `name` alone for the current directory.
+std::string inDirectory(const std::string& directory, const std::string& name) {
+  return directory.empty() ? name : directory + "/" + name;
+}
+
+// Opens the container of `options` and runs them over it; the status. In a
+// run of many (`taken` not null) a container is extracted into a directory
+// of its name under the output directory, among the names `taken`; an
+// archive's disks are so in every run.
+int runOne(const Options& options, std::set<std::string>* taken) {
   FileIdentity container;
   d88::D88Reader reader;
   // prepareProcess() routes SIGBUS to the reader's cover for such a
@@ -76,37 +95,34 @@ int runOne(const Options& options) {
     return 1;
   }
   try {
-    return runContainer(reader, options, container, stdout, stderr);
+    const bool neither = isNeitherDiskNorImage(reader, options);
+    if (neither) {
+      std::set<std::string> ownNames;
+      int status = 0;
+      if (runArchive(options, container, taken != nullptr ? taken : &ownNames, stdout, stderr,
+                     &status)) {
+        return status;
+      }
+    }
+    Options one = options;
+    if (taken != nullptr && (one.mode == Mode::kExtract || one.mode == Mode::kRaw)) {
+      const std::string name = uniqueName(containerStem(options.container), taken);
+      one.outputDirectory = inDirectory(options.outputDirectory, name);
+    }
+    const int status = runContainer(reader, one, container, stdout, stderr);
+    if (neither && !buildReadsArchives() && looksLikeArchive(reader)) {
+      Cp932Converter converter;
+      const bool utf8 = options.utf8 && converter.open();
+      const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
+      std::fprintf(stderr, shown.text(kArchivesNotBuilt).c_str(), options.container.c_str());
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     // The file systems' buffers, or an image's sectors, cannot be had.
     std::fflush(stdout);
     std::fputs(kOutOfMemory, stderr);
     return 1;
   }
-}
-
-// The file name of `path` without its directory and its extension.
-std::string containerStem(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name.empty() || name == "." || name == ".." ? "_" : name;
-}
-
-// `name`, or `name~2`, `name~3`, ... where that is taken; the one chosen is
-// taken from then on.
-std::string uniqueName(const std::string& name, std::set<std::string>* taken) {
-  std::string chosen = name;
-  for (int k = 2; !taken->insert(chosen).second; ++k) chosen = name + "~" + std::to_string(k);
-  return chosen;
-}
-
-// The worse of two statuses: a failure (1) over something missing (2) over
-// success (0).
-int worse(int a, int b) {
-  if (a == 1 || b == 1) return 1;
-  return a == 2 || b == 2 ? 2 : 0;
 }
 
 }  // namespace
@@ -140,20 +156,14 @@ int runDriver(int argc, const char* const* argv) {
       break;
   }
   const Options& options = commandLine.options;
-  if (!options.many) return runOne(options);
+  if (!options.many) return runOne(options, nullptr);
   // -m: each container a run of its own, into a directory of its name.
   int status = 0;
   std::set<std::string> taken;
   for (const std::string& path : options.containers) {
     Options one = options;
     one.container = path;
-    if (one.mode == Mode::kExtract || one.mode == Mode::kRaw) {
-      const std::string name = uniqueName(containerStem(path), &taken);
-      one.outputDirectory = options.outputDirectory.empty()
-                                ? name
-                                : options.outputDirectory + "/" + name;
-    }
-    status = worse(status, runOne(one));
+    status = worse(status, runOne(one, &taken));
   }
   return status;
 }

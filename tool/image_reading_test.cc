@@ -16,6 +16,7 @@
 #include "testing/formatted.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
+#include "tool/archive_run.h"
 #include "tool/messages.h"
 
 namespace d88unpack {
@@ -105,7 +106,6 @@ TEST_F(ImageReadingTest, RefusesWhatIsNoContainer) {
       {"an empty file", {}},
       {"687 bytes", Bytes(687, 0)},
       {"a text file", text(passwd)},
-      {"a zip file", zip},
       {"an image size below a header", smallSize},
       {"a first track past the table", d88test::buildImage(late)},
   };
@@ -118,6 +118,19 @@ TEST_F(ImageReadingTest, RefusesWhatIsNoContainer) {
       EXPECT_EQ(result.out, "") << c.what;
       EXPECT_EQ(result.err, formatted(kNotDiskImage, input_.c_str())) << c.what;
       EXPECT_TRUE(workEntries().empty()) << c.what;
+    }
+  }
+  // A file that begins as a zip does is a damaged archive where the build
+  // reads them (archive_run_test.cc); elsewhere it is refused, with a word
+  // on why.
+  if (!buildReadsArchives()) {
+    for (const auto& mode : modes) {
+      const d88test::ToolRun result = run(zip, mode);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, formatted(kNotDiskImage, input_.c_str()) +
+                                formatted(kArchivesNotBuilt, input_.c_str()));
+      EXPECT_TRUE(workEntries().empty());
     }
   }
 

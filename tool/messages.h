@@ -372,6 +372,54 @@ constexpr char kPackNameCut[] =
 constexpr char kPackImageLine[] =
     "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
 
+// "PATH: this build of the program reads no archives. Follows the
+// refusal of a file that is no disk file but begins as an archive does, in a
+// build without libarchive."
+constexpr char kArchivesNotBuilt[] =
+    "%s: \x82\xB1\x82\xCC\x94\xC5\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCD\x83" "A\x81[\x83J\x83" "C\x83u\x82\xF0\x93\xC7\x82\xDD\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "ARCHIVE/MEMBER: the line -v prints on the listing before the images of a
+// disk inside an archive."
+constexpr char kArchiveMemberLine[] =
+    "%s:\n";
+
+// "ARCHIVE/MEMBER: not a disk, passed over. Printed under -v only; the
+// status stays."
+constexpr char kArchiveMemberPassedOver[] =
+    "%s: \x83" "f\x83" "B\x83X\x83N\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7\n";
+
+// "ARCHIVE/MEMBER: encrypted, passed over. Status 2."
+constexpr char kArchiveMemberEncrypted[] =
+    "%s: \x88\xC3\x8D\x86\x89\xBB\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xCC\x82\xC5\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7\n";
+
+// "ARCHIVE/MEMBER: larger than N bytes, passed over. Status 2."
+constexpr char kArchiveMemberTooLarge[] =
+    "%s: %s \x83o\x83" "C\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xCC\x82\xC5\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7\n";
+
+// "ARCHIVE/MEMBER: its size is not the N bytes its header declares, passed
+// over. Status 2."
+constexpr char kArchiveMemberSizeDiffers[] =
+    "%s: \x91\xE5\x82\xAB\x82\xB3\x82\xAA\x83w\x83" "b\x83_\x81[\x82\xCC %s \x83o\x83" "C\x83g\x82\xC6\x88\xE1\x82\xA4\x82\xCC\x82\xC5\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7\n";
+
+// "ARCHIVE/MEMBER (or ARCHIVE, at its first header): the archive is damaged
+// here, read no further (REASON, libarchive's, in English). Status 2; every
+// member before it has been run."
+constexpr char kArchiveDamaged[] =
+    "%s: \x83" "A\x81[\x83J\x83" "C\x83u\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xCC\x82\xC5\x81" "A\x82\xB1\x82\xB1\x82\xC5\x93\xC7\x82\xDE\x82\xCC\x82\xF0\x82\xE2\x82\xDF\x82\xDC\x82\xB7 (%s)\n";
+
+// "ARCHIVE: the archive is damaged after member MEMBER, read no further
+// (REASON). Status 2."
+constexpr char kArchiveDamagedAfter[] =
+    "%s: \x83" "A\x81[\x83J\x83" "C\x83u\x82\xAA\x83\x81\x83\x93\x83o\x81[ %s \x82\xCC\x8C\xE3\x82\xC5\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xCC\x82\xC5\x81" "A\x93\xC7\x82\xDE\x82\xCC\x82\xF0\x82\xE2\x82\xDF\x82\xDC\x82\xB7 (%s)\n";
+
+// "ARCHIVE: the archive holds no disk. Status 2."
+constexpr char kArchiveNoDisk[] =
+    "%s: \x83" "A\x81[\x83J\x83" "C\x83u\x82\xC9\x83" "f\x83" "B\x83X\x83N\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "ARCHIVE/MEMBER: no temporary file can be made (REASON). Status 1."
+constexpr char kArchiveNoTemporary[] =
+    "%s: \x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x8D\xEC\x82\xEA\x82\xDC\x82\xB9\x82\xF1 (%s)\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -3,6 +3,8 @@
 #define TOOL_PACK_OPTIONS_H_
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace d88unpack {
 struct PackInput {
   std::string path;                   // the file; empty for --blank
   std::optional<d88::PlainGeometry> blank;  // --blank's geometry
+  // A disk of an archive input (archive_run.h): its bytes in a temporary
+  // file held open, `path` then naming it ARCHIVE/MEMBER; null otherwise.
+  std::shared_ptr<std::FILE> member = nullptr;
 };
 
 struct PackOptions {

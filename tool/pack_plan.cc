@@ -8,6 +8,7 @@
 #include "d88/d88_source.h"
 #include "d88/plain_image.h"
 #include "d88fs/file_systems.h"
+#include "tool/archive_run.h"
 #include "tool/messages.h"
 #include "tool/pack_name.h"
 
@@ -117,7 +118,9 @@ class Planner {
     const std::string& path = options_.inputs[input].path;
     d88::D88Reader reader;
     FileIdentity identity;
-    if (!openPackInput(path, &reader, &identity, shown_, messages_)) return false;
+    if (!openPackInput(options_.inputs[input], &reader, &identity, shown_, messages_)) {
+      return false;
+    }
     if (sameFile(identity, output_)) {
       report(kPackOutputIsInput, path);
       return false;
@@ -250,9 +253,11 @@ class Planner {
 
 }  // namespace
 
-bool openPackInput(const std::string& path, d88::D88Reader* reader, FileIdentity* identity,
+bool openPackInput(const PackInput& input, d88::D88Reader* reader, FileIdentity* identity,
                    const Encoding& shown, std::FILE* messages) {
-  std::FILE* const stream = openContainer(path.c_str(), identity);
+  const std::string& path = input.path;
+  std::FILE* const stream = input.member ? reopenArchiveMember(input.member.get())
+                                         : openContainer(path.c_str(), identity);
   std::string reason = stream == nullptr ? failureReason() : "";
   const bool seekable = stream == nullptr || isSeekable(stream);
   if (stream != nullptr && !seekable) {

@@ -33,10 +33,11 @@ struct PlannedImage {
   int64_t bytes = 0;     // the image's bytes, d88::imageBytes(tracks)
 };
 
-// Opens input `path` for reading, as d88unpack opens a container, and
-// stores its identity; false, reporting the failure on `messages` as
-// `shown` shows messages, when it cannot be opened or read by position.
-bool openPackInput(const std::string& path, d88::D88Reader* reader, FileIdentity* identity,
+// Opens `input` for reading, as d88unpack opens a container, and stores
+// its identity (none for a disk of an archive, read from its temporary
+// file); false, reporting the failure on `messages` as `shown` shows
+// messages, when it cannot be opened or read by position.
+bool openPackInput(const PackInput& input, d88::D88Reader* reader, FileIdentity* identity,
                    const Encoding& shown, std::FILE* messages);
 
 // Lays out every image of `options`' inputs in order into *images. The

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "d88/d88_writer.h"
+#include "tool/archive_run.h"
 #include "tool/encoding.h"
 #include "tool/listing.h"
 #include "tool/messages.h"
@@ -119,8 +120,11 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
   if (std::FILE* const existing = openContainer(output.c_str(), &outputIdentity)) {
     std::fclose(existing);
   }
+  // An archive input gives its disks, each an input of its own.
+  PackOptions expanded = options;
+  if (!expandArchiveInputs(&expanded, outputIdentity, messagesShown, messages)) return 1;
   std::vector<PlannedImage> images;
-  if (!planImages(options, outputIdentity, &converter, messagesShown, messages, &images)) {
+  if (!planImages(expanded, outputIdentity, &converter, messagesShown, messages, &images)) {
     return 1;
   }
 
@@ -143,7 +147,7 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
   }
   OutputSink sink(file);
   d88::D88Writer writer(sink);
-  if (!writePlannedImages(options, images, writer, messagesShown, messages)) {
+  if (!writePlannedImages(expanded, images, writer, messagesShown, messages)) {
     if (writer.failed()) {
       std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
                    failureReason().c_str());

@@ -95,7 +95,9 @@ bool writePlannedImages(const PackOptions& options, const std::vector<PlannedIma
       // One input open at a time: its reader's buffers are dropped with it.
       reader = std::make_unique<d88::D88Reader>();
       FileIdentity identity;
-      if (!openPackInput(path, reader.get(), &identity, shown, messages)) return false;
+      if (!openPackInput(options.inputs[image.input], reader.get(), &identity, shown, messages)) {
+        return false;
+      }
       openInput = image.input;
     }
     if (!writer.beginImage(image.fields, image.tracks)) return false;
