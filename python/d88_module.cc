@@ -281,6 +281,15 @@ PYBIND11_MODULE(d88, m) {
       .def_property_readonly("time", [](const Entry& e) { return entryTime(e.entry); })
       .def_property_readonly("attributes", [](const Entry& e) { return e.entry.entry.attributes; })
       .def_property_readonly("letters", [](const Entry& e) { return e.entry.entry.letters; })
+      .def_property_readonly("text_form",
+                             [](const Entry& e) -> py::object {
+                               const d88fs::TextForm form = e.entry.entry.textForm;
+                               if (form.kind == d88fs::TextForm::Kind::kAscii) return py::str("ascii");
+                               if (form.kind == d88fs::TextForm::Kind::kTokenized) {
+                                 return py::str("tokenized");
+                               }
+                               return py::none();
+                             })
       .def_property_readonly("fields",
                              [](const Entry& e) {
                                py::dict fields;

@@ -273,6 +273,7 @@ std::string Container::show(const std::string& stored) {
 
 std::string Container::infoLines() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (info_) return *info_;
   d88::D88Reader reader;
   d88unpack::FileIdentity identity;
   if (!reopen(&reader, &identity)) return "";
@@ -282,7 +283,8 @@ std::string Container::infoLines() {
   options.anyOption = true;
   options.fileSystem = options_.fileSystem;
   options.container = path_;
-  return runTool(reader, options, identity);
+  info_ = runTool(reader, options, identity);
+  return *info_;
 }
 
 const d88fs::Volume* Container::load(int32_t number) {
@@ -316,10 +318,13 @@ bool Container::entries(int32_t number, const std::string& directory, bool recur
   bool found = directory.empty();
   const std::string prefix = directory.empty() ? "" : directory + "/";
   for (ImageEntry& e : all) {
-    if (e.path == directory && e.entry.kind == d88fs::EntryKind::kDirectory) found = true;
-    const std::string parent = e.path.substr(0, e.path.size() - e.nameText.size());
+    if (!directory.empty() && e.path == directory &&
+        e.entry.kind == d88fs::EntryKind::kDirectory) {
+      found = true;
+    }
+    const std::string& parent = e.entry.utf8Directory;
     const bool below = recursive ? parent.compare(0, prefix.size(), prefix) == 0 : parent == prefix;
-    if (below && e.path != directory) entries->push_back(std::move(e));
+    if (below) entries->push_back(std::move(e));
   }
   return found;
 }

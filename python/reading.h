@@ -94,7 +94,7 @@ class Container {
 
   // What --info -j prints for the container: one JSON object per image,
   // each line ended by "\n" (their "irregularities" are what the image
-  // shows). Throws std::bad_alloc when memory cannot be had.
+  // shows), made at the first call. Throws std::bad_alloc when memory cannot be had.
   std::string infoLines();
 
   // The entries of image `number` (one of images()) in use in the directory
@@ -137,6 +137,7 @@ class Container {
   int32_t loaded_ = 0;
   const d88fs::Volume* volume_ = nullptr;
   std::vector<ImageSummary> images_;
+  std::optional<std::string> info_;  // infoLines(), once made
 };
 
 }  // namespace d88py
