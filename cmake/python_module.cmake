@@ -43,7 +43,8 @@ endif()
 install(TARGETS d88_python LIBRARY DESTINATION ${D88UNPACK_PYTHON_INSTALL_DIR})
 
 # The module's tests (pytest), over the fuzz seeds (every test builder's
-# disk), the sample and the program itself; the Dask recipe's with them.
+# disk), the sample and the program itself; the Dask recipe's
+# (examples/catalogue_dask.py) with them.
 if(D88UNPACK_BUILD_TESTS)
   execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest"
     RESULT_VARIABLE no_pytest OUTPUT_QUIET ERROR_QUIET)
@@ -52,8 +53,7 @@ if(D88UNPACK_BUILD_TESTS)
       "the module's tests are left out")
   else()
     add_test(NAME python_module
-      COMMAND ${Python3_EXECUTABLE} -m pytest -q -p no:cacheprovider ${CMAKE_CURRENT_SOURCE_DIR}/python
-        ${CMAKE_CURRENT_SOURCE_DIR}/examples)
+      COMMAND ${Python3_EXECUTABLE} -m pytest -q -p no:cacheprovider ${CMAKE_CURRENT_SOURCE_DIR}/python)
     set_tests_properties(python_module PROPERTIES LABELS python TIMEOUT 600 ENVIRONMENT
       "PYTHONPATH=${CMAKE_CURRENT_BINARY_DIR}/python;D88UNPACK_TOOL=$<TARGET_FILE:d88unpack>;D88UNPACK_SEEDS=${CMAKE_CURRENT_BINARY_DIR}/fuzz-seeds;D88UNPACK_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
