@@ -7,7 +7,7 @@ Every regular file under DIR is a path in a dask.bag, mapped through
 d88.catalogue: the objects that `d88unpack -l -j -v` prints for it, each with
 "container" the file's path under DIR. They are written as JSON lines, one
 file per partition (OUTDIR/000000.jsonl, ...), in the order of the sorted
-paths: the files joined in the order of their names hold the lines that
+paths: the files joined in the order of their names hold the bytes that
 `d88unpack -m -l -j -v` prints, run in DIR over those paths. A file that is no
 container, or that cannot be read, gives no lines (as -m prints none for it);
 a container cut short gives what is there.
@@ -18,7 +18,6 @@ scheduler listens there (tcp://HOST:PORT), whose workers must import d88 and
 see DIR and OUTDIR at the same paths (a shared file system).
 """
 import argparse
-import json
 import os
 import sys
 
@@ -41,16 +40,14 @@ def container_paths(root):
 
 
 def catalogue_lines(root, relative):
-    """The JSON lines of the container at `relative` under `root`."""
+    """The JSON lines of the container at `relative` under `root`, as the
+    program prints them, each naming the container `relative`."""
     try:
-        objects = d88.catalogue(os.path.join(root, relative), strict=False)
+        text = d88.catalogue_json(os.path.join(root, relative), strict=False,
+                                  container=relative)
     except (d88.NotAContainer, OSError):
         return []
-    lines = []
-    for o in objects:
-        o["container"] = relative
-        lines.append(json.dumps(o, ensure_ascii=False, separators=(",", ":")))
-    return lines
+    return text.decode("utf-8").splitlines()
 
 
 def catalogue(client, root, outdir, partitions):

@@ -1,6 +1,7 @@
 # The Dask recipe (examples/catalogue_dask.py) against the program: on a
 # local cluster of 2 workers, and on a scheduler and workers started on this
-# machine, over copies of the test disks; its lines against -m -l -j -v.
+# machine, over copies of the test disks; its lines against what -m -l -j -v
+# prints, byte for byte.
 import json
 import os
 import shutil
@@ -25,11 +26,12 @@ def collection(tmp_path_factory):
     return root
 
 
-def expected_objects(tool, root):
+def expected_output(tool, root):
     paths = sorted(os.path.relpath(os.path.join(folder, name), root)
                    for folder, _, names in os.walk(root) for name in names)
     listed = run(tool, "-m", "-l", "-j", "-v", *paths, cwd=root)
-    return [list(o.items()) for o in json_objects(listed.stdout)]
+    assert json_objects(listed.stdout)
+    return listed.stdout
 
 
 def recipe(source_dir, *arguments):
@@ -39,15 +41,16 @@ def recipe(source_dir, *arguments):
     assert done.returncode == 0, done.stderr.decode(errors="replace")
 
 
-def written_objects(outdir):
+def written_output(outdir):
+    """The partitions' files joined in the order of their names."""
     parts = sorted(p for p in outdir.iterdir() if p.suffix == ".jsonl")
     assert len(parts) > 1
-    return [list(o.items()) for part in parts for o in json_objects(part.read_bytes())]
+    return b"".join(part.read_bytes() for part in parts)
 
 
 def test_a_local_cluster_of_two_workers(tool, source_dir, collection, tmp_path):
     recipe(source_dir, "--workers", "2", collection, tmp_path / "out")
-    assert written_objects(tmp_path / "out") == expected_objects(tool, collection)
+    assert written_output(tmp_path / "out") == expected_output(tool, collection)
 
 
 def test_a_scheduler_on_this_machine(tool, source_dir, collection, tmp_path):
@@ -69,7 +72,7 @@ def test_a_scheduler_on_this_machine(tool, source_dir, collection, tmp_path):
              "--nthreads", "1", "--no-dashboard", "--local-directory", str(tmp_path / "w")],
             **quiet)
         recipe(source_dir, "--scheduler", address, collection, tmp_path / "out")
-        assert written_objects(tmp_path / "out") == expected_objects(tool, collection)
+        assert written_output(tmp_path / "out") == expected_output(tool, collection)
     finally:
         for process in (worker, scheduler):
             if process is not None:

@@ -117,16 +117,27 @@ std::shared_ptr<Handle> openContainer(const py::object& source, bool strict,
   return handle;
 }
 
-py::list catalogue(const py::object& path, bool strict) {
+// The JSON lines of -l -j -v over `path`, the objects naming `container`
+// (by default the path as given).
+std::string catalogueText(const py::object& path, bool strict, const py::object& container) {
   const std::string bytes = pathBytes(path);
+  const std::string named = container.is_none() ? bytes : pathBytes(container);
   std::string lines;
   OpenResult result;
   {
     py::gil_scoped_release unlocked;
-    result = catalogueLines(bytes, strict, &lines);
+    result = catalogueLines(bytes, named, strict, &lines);
   }
   if (result.opened != Opened::kOpen) raise(result, bytes);
-  return jsonLines(lines);
+  return lines;
+}
+
+py::list catalogue(const py::object& path, bool strict, const py::object& container) {
+  return jsonLines(catalogueText(path, strict, container));
+}
+
+py::bytes catalogueJson(const py::object& path, bool strict, const py::object& container) {
+  return py::bytes(catalogueText(path, strict, container));
 }
 
 const char* kindName(d88fs::EntryKind kind) {
@@ -315,5 +326,10 @@ PYBIND11_MODULE(d88, m) {
         py::arg("file_system") = py::none(),
         "Opens a container from a path or from bytes; a Container, also a context manager.");
   m.def("catalogue", &catalogue, py::arg("path"), py::arg("strict") = true,
-        "The objects that d88unpack -l -j -v prints for the container at `path`, as dicts.");
+        py::arg("container") = py::none(),
+        "The objects that d88unpack -l -j -v prints for the container at `path`, as dicts; "
+        "their \"container\" is `container` where given.");
+  m.def("catalogue_json", &catalogueJson, py::arg("path"), py::arg("strict") = true,
+        py::arg("container") = py::none(),
+        "The same objects as the bytes d88unpack -l -j -v prints: JSON lines, UTF-8.");
 }

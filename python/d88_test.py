@@ -38,6 +38,10 @@ def test_catalogue_is_what_the_program_lists(tool, disk):
     # Key for key in order, value for value.
     assert [list(o.items()) for o in objects] == [list(o.items()) for o in expected]
     assert d88.catalogue(pathlib.Path(disk), strict=False) == expected
+    # And as bytes: what the program prints, byte for byte.
+    assert d88.catalogue_json(disk, strict=False) == listed.stdout
+    named = d88.catalogue(disk, strict=False, container="elsewhere/disk")
+    assert named == [dict(o, container="elsewhere/disk") for o in expected]
 
 
 @pytest.mark.parametrize("disk", DISKS, ids=disk_id)

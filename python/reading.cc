@@ -155,7 +155,8 @@ class Collecting : public d88unpack::EntryOutput {
 
 }  // namespace
 
-OpenResult catalogueLines(const std::string& path, bool strict, std::string* lines) {
+OpenResult catalogueLines(const std::string& path, const std::string& container, bool strict,
+                          std::string* lines) {
   lines->clear();
   d88unpack::Cp932Converter converter;
   if (!converter.open()) return cannotOpen(0, "no converter from code page 932");
@@ -174,7 +175,7 @@ OpenResult catalogueLines(const std::string& path, bool strict, std::string* lin
   options.json = true;
   options.verbose = true;
   options.anyOption = true;
-  options.container = path;
+  options.container = container;
   *lines = runTool(reader, options, identity);
   return {};
 }

@@ -48,9 +48,11 @@ struct OpenResult {
 // -l -j -v over the container at `path`: the JSON lines the program prints
 // on standard output, in `lines`, each ended by "\n", and the outcome of the
 // open (kCutShort only when `strict`, and then no lines). The container
-// member of each object is `path` as given. Throws std::bad_alloc when the
-// file systems' memory cannot be had.
-OpenResult catalogueLines(const std::string& path, bool strict, std::string* lines);
+// member of each object is `container` (the path as given, where the caller
+// names it so). Throws std::bad_alloc when the file systems' memory cannot be
+// had.
+OpenResult catalogueLines(const std::string& path, const std::string& container, bool strict,
+                          std::string* lines);
 
 // An entry as a directory gives it, with the image it belongs to.
 struct ImageEntry {
