@@ -19,6 +19,12 @@ def disk_id(path):
     return path.name
 
 
+def is_archive(objects, disk):
+    """Whether the program listed `disk` as an archive: its disks as
+    ARCHIVE/MEMBER, which d88.open() does not open."""
+    return any(o["container"] != str(disk) for o in objects)
+
+
 def every_entry(container):
     for image in container.images:
         if image.file_system is not None:
@@ -40,8 +46,10 @@ def test_catalogue_is_what_the_program_lists(tool, disk):
     assert d88.catalogue(pathlib.Path(disk), strict=False) == expected
     # And as bytes: what the program prints, byte for byte.
     assert d88.catalogue_json(disk, strict=False) == listed.stdout
+    # An archive's disks are named ARCHIVE/MEMBER.
     named = d88.catalogue(disk, strict=False, container="elsewhere/disk")
-    assert named == [dict(o, container="elsewhere/disk") for o in expected]
+    assert named == [dict(o, container="elsewhere/disk" + o["container"][len(str(disk)):])
+                     for o in expected]
 
 
 @pytest.mark.parametrize("disk", DISKS, ids=disk_id)
@@ -50,6 +58,10 @@ def test_entries_are_the_objects_of_the_listing(tool, disk):
     if listed.returncode == 1:
         return
     objects = json_objects(listed.stdout)
+    if is_archive(objects, disk):
+        with pytest.raises(d88.NotAContainer):
+            d88.open(disk)
+        return
     with d88.open(disk, strict=False) as container:
         assert [(i.number, i.file_system) for i in container.images if i.file_system] == [
             (o["image"], o["fileSystem"]["name"]) for o in objects if "source" in o
@@ -82,6 +94,8 @@ def test_bytes_are_the_files_a_run_writes(tool, disk, tmp_path):
     written = run(tool, "-j", "-r", "-s", "-d", tmp_path, disk)
     if written.returncode == 1:
         return
+    if is_archive(json_objects(written.stdout), disk):
+        return
     objects = {(o["image"], o["name"]): o for o in json_objects(written.stdout) if "name" in o}
     compared = 0
     with d88.open(disk, strict=False) as container:
@@ -105,7 +119,7 @@ def test_bytes_are_the_files_a_run_writes(tool, disk, tmp_path):
 def test_damage_is_what_the_test_mode_reports(tool):
     for disk in DISKS:
         tested = run(tool, "-t", "-j", "-r", "-u", disk)
-        if tested.returncode == 1:
+        if tested.returncode == 1 or is_archive(json_objects(tested.stdout), disk):
             continue
         reported = {(o["image"], o["name"]): o for o in json_objects(tested.stdout) if "name" in o}
         with d88.open(disk, strict=False) as container:

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "d88fs/file_systems.h"
+#include "tool/archive_run.h"
 #include "tool/container_run.h"
 #include "tool/directory_walk.h"
 #include "tool/file_content.h"
@@ -131,6 +133,30 @@ std::string runTool(d88::D88Reader& reader, const d88unpack::Options& options,
   return listing.take();
 }
 
+// The JSON lines `lines`, whose containers are named from `path`
+// ("PATH/MEMBER"), named from `name` instead.
+std::string renamed(const std::string& lines, const std::string& path, const std::string& name) {
+  // Every object begins with its container, a JSON string.
+  std::string from = "{\"container\":" + d88unpack::jsonString(path);
+  from.pop_back();
+  std::string to = "{\"container\":" + d88unpack::jsonString(name);
+  to.pop_back();
+  std::string result;
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    end = end == std::string::npos ? lines.size() : end + 1;
+    if (lines.compare(start, from.size(), from) == 0) {
+      result += to;
+      result.append(lines, start + from.size(), end - start - from.size());
+    } else {
+      result.append(lines, start, end - start);
+    }
+    start = end;
+  }
+  return result;
+}
+
 // Hands on every entry the walk finds, with its names as -j shows them.
 class Collecting : public d88unpack::EntryOutput {
  public:
@@ -165,16 +191,32 @@ OpenResult catalogueLines(const std::string& path, const std::string& container,
   d88::D88Reader reader;
   const OpenResult opened = openInto(path, &reader, &identity);
   if (opened.opened != Opened::kOpen) return opened;
-  if (!isContainerOrImage(reader)) return notAContainer(utf8, path);
-  if (strict && d88::isD88Container(reader)) {
-    const OpenResult whole = firstCutShort(reader, utf8);
-    if (whole.opened != Opened::kOpen) return whole;
-  }
   d88unpack::Options options;
   options.mode = d88unpack::Mode::kList;
   options.json = true;
   options.verbose = true;
   options.anyOption = true;
+  if (!isContainerOrImage(reader)) {
+    // Perhaps an archive, whose disks the program lists as ARCHIVE/MEMBER;
+    // the archive is read from options.container, and the objects then
+    // renamed where the caller names it otherwise.
+    options.container = path;
+    MemoryStream listing;
+    MemoryStream messages;
+    std::set<std::string> taken;
+    int status = 0;
+    if (!d88unpack::runArchive(options, identity, &taken, listing.stream(), messages.stream(),
+                               &status)) {
+      return notAContainer(utf8, path);
+    }
+    *lines = listing.take();
+    if (container != path) *lines = renamed(*lines, path, container);
+    return {};
+  }
+  if (strict && d88::isD88Container(reader)) {
+    const OpenResult whole = firstCutShort(reader, utf8);
+    if (whole.opened != Opened::kOpen) return whole;
+  }
   options.container = container;
   *lines = runTool(reader, options, identity);
   return {};
