@@ -372,6 +372,11 @@ constexpr char kPackNameCut[] =
 constexpr char kPackImageLine[] =
     "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
 
+// "TEXT: unknown format (fat:2hd, fat:2dd, fat:720k, fat:1440k,
+// hubasic, n88)." Follows the value of -F; a usage error.
+constexpr char kPackUnknownFormat[] =
+    "%s: \x95s\x96\xBE\x82\xC8\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xC5\x82\xB7 (fat:2hd, fat:2dd, fat:720k, fat:1440k, hubasic, n88)\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -25,6 +25,8 @@ constexpr char kPackHelp[] =
     "  --pad          fill what a plain INPUT lacks of --geometry with --fill\n"
     "  --blank CxHxSxN  an image of that geometry, every record --fill\n"
     "  --fill BYTE    the byte of --blank and --pad, in hex (default E5)\n"
+    "  -F FORMAT      a formatted disk: fat:2hd, fat:2dd, fat:720k, fat:1440k,\n"
+    "                 hubasic or n88\n"
     "  --name TEXT    the image name (default the INPUT's name, cut to 16 bytes)\n"
     "  --media M      2d, 2dd or 2hd (default from the geometry)\n"
     "  --protect      mark the images write-protected\n"
@@ -39,7 +41,8 @@ constexpr char kPackHelp[] =
     "Exit status: 0 written; 1 usage error or bad input, nothing written.\n";
 
 constexpr char kPackSynopsis[] =
-    "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [--name TEXT] "
+    "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [-F FORMAT] "
+    "[--name TEXT] "
     "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n";
 
 }  // namespace

@@ -58,7 +58,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
     if (onlyInputs || arg.empty() || arg[0] != '-' || arg == "-") {
-      o.inputs.push_back({arg, std::nullopt});
+      o.inputs.push_back({arg, std::nullopt, std::nullopt});
       continue;
     }
     if (arg == "--") {
@@ -80,7 +80,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "--protect") { o.protect = true; continue; }
     if (arg == "--pad") { o.pad = true; continue; }
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
-                            arg == "--blank" || arg == "--fill" || arg == "--geometry";
+                            arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
+                            arg == "-F";
     if (!takesValue) {
       if (error.empty()) error = withArgument(kUnknownOption, arg);
       continue;
@@ -99,6 +100,10 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       uint8_t media = 0;
       if (parseMedia(value, &media)) o.media = media;
       else if (error.empty()) error = withArgument(kPackUnknownMedia, value);
+    } else if (arg == "-F") {
+      d88fs::DiskFormat format;
+      if (d88fs::findDiskFormat(value, &format)) o.inputs.push_back({"", std::nullopt, format});
+      else if (error.empty()) error = withArgument(kPackUnknownFormat, value);
     } else if (arg == "--fill") {
       if (!parseFill(value, &o.fill) && error.empty()) error = withArgument(kPackBadFill, value);
     } else {
@@ -106,7 +111,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       if (!d88::parsePlainGeometry(value, &geometry)) {
         if (error.empty()) error = withArgument(kBadGeometry, value);
       } else if (arg == "--blank") {
-        o.inputs.push_back({"", geometry});
+        o.inputs.push_back({"", geometry, std::nullopt});
       } else {
         o.geometry = geometry;
       }

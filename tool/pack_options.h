@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "d88/disk_source.h"
+#include "d88fs/formatting.h"
 
 namespace d88unpack {
 
 // One image source of the command line, in order: a file (a D88 container
-// or a plain sector image), or --blank.
+// or a plain sector image), --blank or -F.
 struct PackInput {
-  std::string path;                   // the file; empty for --blank
+  std::string path;                   // the file; empty for --blank and -F
   std::optional<d88::PlainGeometry> blank;  // --blank's geometry
+  std::optional<d88fs::DiskFormat> format;  // -F's format
 };
 
 struct PackOptions {
@@ -46,7 +48,8 @@ struct PackCommandLine {
 // Reads d88pack's argument vector (argv[0] the invocation name). -h/--help
 // and -V/--version win wherever they stand; "--" makes every argument after
 // it an input. A usage error: an unknown option, an option without its
-// value, a geometry, media or fill byte that is not valid, no -o, no input.
+// value, a geometry, media, fill byte or -F format that is not valid, no
+// -o, no input.
 PackCommandLine parsePackCommandLine(int argc, const char* const* argv);
 
 }  // namespace d88unpack

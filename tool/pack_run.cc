@@ -60,6 +60,8 @@ const char* sourceLabel(PlannedImage::From from) {
       return "d88";
     case PlannedImage::From::kPlain:
       return "plain";
+    case PlannedImage::From::kHeld:
+      return "formatted";
     case PlannedImage::From::kBlank:
       break;
   }
@@ -76,7 +78,7 @@ void listImage(const PackOptions& options, const PlannedImage& image, int32_t nu
     const PackInput& input = options.inputs[image.input];
     std::fputs(("{\"container\":" + jsonString(options.output) + ",\"image\":" +
                 std::to_string(number) + ",\"source\":\"" + sourceLabel(image.from) + "\"" +
-                (input.blank ? std::string() : ",\"input\":" + jsonString(input.path)) +
+                (input.path.empty() ? std::string() : ",\"input\":" + jsonString(input.path)) +
                 ",\"imageName\":" + jsonString(utf8.show(name).text) +
                 ",\"storedImageName\":\"" + hexBytes(name) + "\",\"media\":\"" + media +
                 "\",\"geometry\":\"" + image.geometry.text() +

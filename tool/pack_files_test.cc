@@ -1,0 +1,238 @@
+// d88pack writing file systems, run as a user runs it: disks formatted
+// with -F, read back by d88unpack and, for FAT, by mtools and fsck.fat
+// where they are installed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "d88/d88_format.h"
+#include "d88/d88_reader.h"
+#include "testing/d88_builder.h"
+#include "testing/run_tool.h"
+#include "testing/system_differences.h"
+#include "testing/temp_dir.h"
+
+namespace d88unpack {
+namespace {
+
+using d88test::Bytes;
+using d88test::runOn;
+using d88test::runPackTool;
+using d88test::TempDir;
+using d88test::ToolRun;
+
+std::string output(const ToolRun& run) {
+  return "status " + std::to_string(run.status) + "\nout:\n" + run.out + "\nerr:\n" + run.err;
+}
+
+// The records of image 1 of the container at `path`, slot after slot in
+// track order, joined: the sector image of a regular disk.
+Bytes recordBytes(const std::string& path) {
+  d88::D88Reader reader;
+  Bytes bytes;
+  if (!reader.open(path.c_str()) || !reader.selectImage(0)) return bytes;
+  std::vector<d88::RecordHeader> headers(256);
+  for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
+    std::vector<uint8_t> data;
+    reader.readRecordHeaders(slot, headers.data(), 256, &data);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+  }
+  return bytes;
+}
+
+// Whether `program` runs here (a FAT reference tool, in the tests where it is
+// installed).
+bool installed(const std::string& program) {
+  if (!D88TEST_POSIX) return false;
+  const std::string probe = "command -v " + program + " >/dev/null 2>&1 || test -x /usr/sbin/" +
+                            program + " || test -x /sbin/" + program;
+  return std::system(probe.c_str()) == 0;
+}
+
+// The output and status of shell command `command`.
+std::string shell(const std::string& command, int* status) {
+  std::string text;
+#if D88TEST_POSIX
+  std::FILE* const pipe = popen(("PATH=$PATH:/usr/sbin:/sbin " + command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    *status = -1;
+    return text;
+  }
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  *status = pclose(pipe);
+#else
+  (void)command;
+  *status = -1;
+#endif
+  return text;
+}
+
+// Checks the FAT sector image `image` with fsck.fat -n and mtools' mdir,
+// where installed: fsck.fat finds nothing to repair, and mdir lists
+// `listed` (each a line of its output, in order), or no files.
+void checkWithFatTools(const std::string& image, const std::vector<std::string>& listed) {
+  if (installed("fsck.fat")) {
+    int status = 0;
+    const std::string report = shell("fsck.fat -n '" + image + "'", &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report.find("differ"), std::string::npos) << report;
+  }
+  if (installed("mdir")) {
+    int status = 0;
+    const std::string listing = shell("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::", &status);
+    EXPECT_EQ(status, 0) << listing;
+    if (listed.empty()) {
+      EXPECT_NE(listing.find("No files"), std::string::npos) << listing;
+    }
+    size_t at = 0;
+    for (const std::string& line : listed) {
+      at = listing.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << " in\n" << listing;
+    }
+  }
+}
+
+struct FatFormatCase {
+  const char* format;
+  int cylinders, sectors, sectorSize;
+  int perCluster, rootEntries, perFat;
+  uint8_t media, d88Media;
+};
+
+const FatFormatCase kFatFormats[] = {
+    {"fat:2hd", 77, 8, 1024, 1, 192, 2, 0xFE, 0x20},
+    {"fat:2dd", 80, 8, 512, 2, 112, 2, 0xFB, 0x10},
+    {"fat:720k", 80, 9, 512, 2, 112, 3, 0xF9, 0x10},
+    {"fat:1440k", 80, 18, 512, 1, 224, 9, 0xF0, 0x20},
+};
+
+TEST(PackFormat, FatDisksHoldTheLayoutOfTheirKindAndReadBackEmpty) {
+  for (const FatFormatCase& c : kFatFormats) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const ToolRun run = runPackTool({"-F", c.format, "--name", "EMPTY", "-o", "disk.d88"},
+                                    dir.path().string());
+    ASSERT_EQ(run.status, 0) << output(run);
+    EXPECT_EQ(run.out + run.err, "");
+    const Bytes container = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+    ASSERT_GT(container.size(), size_t{0x20});
+    EXPECT_EQ(std::string(container.begin(), container.begin() + 6), std::string("EMPTY\0", 6));
+    EXPECT_EQ(container[0x1B], c.d88Media);
+
+    const Bytes raw = recordBytes(dir.file("disk.d88"));
+    const int total = c.cylinders * 2 * c.sectors;
+    ASSERT_EQ(raw.size(), size_t(total) * c.sectorSize);
+    const auto le16 = [&](size_t at) { return raw[at] | raw[at + 1] << 8; };
+    EXPECT_EQ(le16(11), c.sectorSize);
+    EXPECT_EQ(raw[13], c.perCluster);
+    EXPECT_EQ(le16(14), 1);
+    EXPECT_EQ(raw[16], 2);
+    EXPECT_EQ(le16(17), c.rootEntries);
+    EXPECT_EQ(le16(19), total);
+    EXPECT_EQ(raw[21], c.media);
+    EXPECT_EQ(le16(22), c.perFat);
+    EXPECT_EQ(le16(24), c.sectors);
+    EXPECT_EQ(le16(26), 2);
+    EXPECT_EQ(raw[38], 0x29);
+    EXPECT_EQ(std::string(raw.begin() + 43, raw.begin() + 62), "NO NAME    FAT12   ");
+    EXPECT_EQ(raw[510], 0x55);
+    EXPECT_EQ(raw[511], 0xAA);
+    // Both FATs begin with the media byte and FF FF, and are empty after it;
+    // so is the root directory. The data sectors are E5.
+    const int rootStart = 1 + 2 * c.perFat;
+    const int dataStart = rootStart + (c.rootEntries * 32 + c.sectorSize - 1) / c.sectorSize;
+    for (int fat = 0; fat < 2; ++fat) {
+      const size_t at = size_t(1 + fat * c.perFat) * c.sectorSize;
+      EXPECT_EQ(raw[at], c.media);
+      EXPECT_EQ(raw[at + 1], 0xFF);
+      EXPECT_EQ(raw[at + 2], 0xFF);
+    }
+    size_t nonZero = 0, notE5 = 0;
+    for (int s = 1; s < dataStart; ++s) {
+      for (int k = s == 1 || s == 1 + c.perFat ? 3 : 0; k < c.sectorSize; ++k) {
+        nonZero += raw[size_t(s) * c.sectorSize + k] != 0;
+      }
+    }
+    for (size_t at = size_t(dataStart) * c.sectorSize; at < raw.size(); ++at) {
+      notE5 += raw[at] != 0xE5;
+    }
+    EXPECT_EQ(nonZero, 0u);
+    EXPECT_EQ(notE5, 0u);
+
+    const ToolRun test = runOn("disk.d88", {"-t"}, dir.path().string());
+    EXPECT_EQ(test.status, 0) << output(test);
+    const ToolRun extracted = runOn("disk.d88", {"--raw", "-d", "raw"}, dir.path().string());
+    ASSERT_EQ(extracted.status, 0) << output(extracted);
+    checkWithFatTools(dir.file("raw/01.img"), {});
+  }
+}
+
+// A 2D disk of every record `fill`, with the given records of slots
+// replaced: what a fresh Hu-BASIC or N88-BASIC disk holds.
+Bytes twoDDisk(uint8_t fill, const std::vector<std::pair<int, Bytes>>& records) {
+  Bytes disk(size_t(80) * 16 * 256, fill);
+  for (const auto& record : records) {
+    std::copy(record.second.begin(), record.second.end(),
+              disk.begin() + static_cast<std::ptrdiff_t>(record.first) * 256);
+  }
+  return disk;
+}
+
+TEST(PackFormat, BasicDisksHoldWhatTheirMachinesFormat) {
+  Bytes huFat(256, 0x00);
+  huFat[0] = 0x01;
+  huFat[1] = 0x8F;
+  std::fill(huFat.begin() + 0x50, huFat.begin() + 0x80, 0x8F);
+  std::vector<std::pair<int, Bytes>> huRecords = {{14, huFat}};
+  for (int r = 0; r < 16; ++r) huRecords.push_back({16 + r, Bytes(256, 0xFF)});
+
+  Bytes n88Fat(256, 0xFF);
+  std::fill(n88Fat.begin() + 160, n88Fat.end(), 0x00);
+  n88Fat[74] = n88Fat[75] = 0xFE;
+  const int system = 37 * 16;
+  const std::vector<std::pair<int, Bytes>> n88Records = {
+      {system + 12, Bytes(256, 0x00)}, {system + 13, n88Fat},
+      {system + 14, n88Fat}, {system + 15, n88Fat}};
+
+  const struct {
+    const char* format;
+    Bytes disk;
+    const char* system;
+  } cases[] = {
+      {"hubasic", twoDDisk(0xE5, huRecords), "hubasic"},
+      {"n88", twoDDisk(0xFF, n88Records), "n88"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const ToolRun run = runPackTool({"-F", c.format, "-o", "disk.d88"}, dir.path().string());
+    ASSERT_EQ(run.status, 0) << output(run);
+    EXPECT_EQ(run.out + run.err, "");
+    const Bytes container = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+    ASSERT_GT(container.size(), size_t{0x20});
+    EXPECT_EQ(container[0x1B], d88::kMedia2D);
+    EXPECT_EQ(recordBytes(dir.file("disk.d88")), c.disk);
+    const ToolRun test = runOn("disk.d88", {"-t", "-f", c.system}, dir.path().string());
+    EXPECT_EQ(test.status, 0) << output(test);
+    // Detected as its system, not only read when forced.
+    const ToolRun info = runOn("disk.d88", {"--info"}, dir.path().string());
+    EXPECT_EQ(info.status, 0) << output(info);
+    EXPECT_NE(info.out.find(std::string(": ") + c.system + " ("), std::string::npos) << info.out;
+  }
+}
+
+TEST(PackFormat, UnknownFormatIsAUsageError) {
+  TempDir dir;
+  const ToolRun run = runPackTool({"-F", "fat:8inch", "-o", "disk.d88"}, dir.path().string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("fat:8inch: ", 0), 0u) << run.err;
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
+}  // namespace d88unpack
