@@ -5,6 +5,7 @@
 
 #include "tool/encoding.h"
 #include "tool/messages.h"
+#include "tool/pack_files.h"
 #include "tool/pack_options.h"
 #include "tool/pack_run.h"
 #include "tool/platform.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr char kPackHelp[] =
     "Usage: d88pack [OPTIONS] -o OUTPUT INPUT...\n"
-    "Writes a D88 container of the images of D88 files and plain sector images.\n"
+    "       d88pack [OPTIONS] CONTAINER FILE...\n"
+    "Writes a D88 container of the images of D88 files and plain sector images;\n"
+    "without -o, writes host FILEs onto a disk of CONTAINER.\n"
     "  -o OUTPUT      the container to write (its directory must exist)\n"
     "  --geometry CxHxSxN  read every plain INPUT in that geometry\n"
     "  --pad          fill what a plain INPUT lacks of --geometry with --fill\n"
@@ -34,16 +37,27 @@ constexpr char kPackHelp[] =
     "  -v             one line per image written\n"
     "  -j             the same as JSON lines\n"
     "  -u             --name and messages in UTF-8 (stored as Shift_JIS)\n"
+    "Writing files (no -o):\n"
+    "  -i N           the image to write to (default 1)\n"
+    "  -f FS          the file system it must be (as d88unpack -f)\n"
+    "  --as NAME      the name of the one FILE on the disk\n"
+    "  --shorten      shorten a name that does not fit (FAT: NAME~1.EXT)\n"
+    "  --time T       the files' time, YYYY-MM-DD HH:MM[:SS] (default the FILE's)\n"
+    "  --force        write a write-protected image\n"
+    "  -n             keep a file of the same name (reported)\n"
     "  -h, -V         show this help (--help), the version (--version); -- ends options\n"
     "\n"
     "A D88 INPUT's images are copied record for record; a plain INPUT is one\n"
     "image, its geometry from its size (or --geometry). At most 64 images.\n"
-    "Exit status: 0 written; 1 usage error or bad input, nothing written.\n";
+    "Exit status: 0 written; 1 usage error or bad input, nothing written.\n"
+    "See doc/writing.md for the file systems written.\n";
 
 constexpr char kPackSynopsis[] =
     "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [-F FORMAT] "
     "[--name TEXT] "
-    "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n";
+    "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
+    "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] [-n] [-u] "
+    "CONTAINER FILE...\n";
 
 }  // namespace
 
@@ -57,7 +71,7 @@ int runPackDriver(int argc, const char* const* argv) {
       const bool utf8 = line.options.utf8 && converter.open();
       const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
       std::fputs(shown.text(line.error.c_str()).c_str(), stderr);
-      std::fprintf(stderr, kPackSynopsis, invokedAs);
+      std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs);
       std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);
       return 1;
     }
@@ -71,7 +85,8 @@ int runPackDriver(int argc, const char* const* argv) {
       break;
   }
   try {
-    return runPack(line.options, stdout, stderr);
+    return line.options.onDisk ? runPackFiles(line.options, stdout, stderr)
+                               : runPack(line.options, stdout, stderr);
   } catch (const std::bad_alloc&) {
     std::fputs(kOutOfMemory, stderr);
     return 1;

@@ -11,14 +11,17 @@
 #include "d88/d88_format.h"
 #include "d88/d88_reader.h"
 #include "testing/d88_builder.h"
+#include "testing/formatted.h"
 #include "testing/run_tool.h"
 #include "testing/system_differences.h"
 #include "testing/temp_dir.h"
+#include "tool/messages.h"
 
 namespace d88unpack {
 namespace {
 
 using d88test::Bytes;
+using d88test::formatted;
 using d88test::runOn;
 using d88test::runPackTool;
 using d88test::TempDir;
@@ -232,6 +235,131 @@ TEST(PackFormat, UnknownFormatIsAUsageError) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("fat:8inch: ", 0), 0u) << run.err;
   EXPECT_TRUE(dir.entries().empty());
+}
+
+
+// Bytes that are not text, of `size`.
+Bytes pattern(size_t size, int seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + seed) ^ (i >> 8));
+  return bytes;
+}
+
+TEST(PackFiles, FatFilesReadBackThroughEveryReader) {
+  for (const FatFormatCase& c : kFatFormats) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(runPackTool({"-F", c.format, "-o", "disk.d88"}, work).status, 0);
+    d88test::writeFile(dir.file("readme.txt"), d88test::text("hello\r\n"));
+    d88test::writeFile(dir.file("Prog.bin"), pattern(5000, 1));
+    d88test::writeFile(dir.file("empty"), Bytes());
+    const ToolRun run = runPackTool(
+        {"--time", "1995-07-14 13:45:31", "disk.d88", "readme.txt", "Prog.bin", "empty"}, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+    EXPECT_EQ(run.out + run.err, "");
+
+    const ToolRun listing = runOn("disk.d88", {"-l"}, work);
+    EXPECT_EQ(listing.out,
+              "README.TXT          7 1995/07/14 13:45:30 A    \n"
+              "PROG.BIN         5000 1995/07/14 13:45:30 A    \n"
+              "EMPTY               0 1995/07/14 13:45:30 A    \n")
+        << output(listing);
+    EXPECT_EQ(runOn("disk.d88", {"-t"}, work).status, 0);
+    ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
+    EXPECT_EQ(d88test::readFile(dir.file("out/README.TXT")), d88test::text("hello\r\n"));
+    EXPECT_EQ(d88test::readFile(dir.file("out/PROG.BIN")), pattern(5000, 1));
+    EXPECT_EQ(d88test::readFile(dir.file("out/EMPTY")), Bytes());
+
+    ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw"}, work).status, 0);
+    checkWithFatTools(dir.file("raw/01.img"),
+                      {"README   TXT         7", "PROG     BIN      5000", "EMPTY                0"});
+    if (installed("mcopy")) {
+      int status = 0;
+      shell("cd '" + work + "' && MTOOLS_SKIP_CHECK=1 mcopy -i raw/01.img ::PROG.BIN back.bin",
+            &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(d88test::readFile(dir.file("back.bin")), pattern(5000, 1));
+    }
+  }
+}
+
+TEST(PackFiles, SameNameReplacesUnlessKept) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "fat:2dd", "-o", "disk.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("a.txt"), pattern(3000, 1));
+  d88test::writeFile(dir.file("b.txt"), pattern(100, 2));
+  ASSERT_EQ(runPackTool({"disk.d88", "a.txt", "b.txt"}, work).status, 0);
+  const Bytes before = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+
+  d88test::writeFile(dir.file("a.txt"), pattern(10, 3));
+  const ToolRun kept = runPackTool({"-n", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.err, std::string("A.TXT: ") + kKept);
+  EXPECT_EQ(d88test::readFile(dir.file("disk.d88")), before);
+
+  // --as names the file on the disk.
+  const ToolRun replaced = runPackTool({"disk.d88", "--as", "B.TXT", "a.txt"}, work);
+  ASSERT_EQ(replaced.status, 0) << output(replaced);
+  ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
+  EXPECT_EQ(d88test::readFile(dir.file("out/A.TXT")), pattern(3000, 1));
+  EXPECT_EQ(d88test::readFile(dir.file("out/B.TXT")), pattern(10, 3));
+  ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw"}, work).status, 0);
+  checkWithFatTools(dir.file("raw/01.img"), {"A        TXT      3000", "B        TXT        10"});
+}
+
+TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "fat:2hd", "-o", "disk.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "fat:2hd", "--protect", "-o", "protected.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "hubasic", "-F", "fat:2hd", "-o", "two.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("plain.img"), Bytes(size_t(1261568), 0xE5));
+  d88test::writeFile(dir.file("small.txt"), pattern(10, 1));
+  d88test::writeFile(dir.file("huge.bin"), pattern(1250305, 2));
+  d88test::writeFile(dir.file("long name.txt"), pattern(10, 3));
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      // Nothing of the run is written: not the file before the one that
+      // does not fit.
+      {{"disk.d88", "small.txt", "huge.bin"},
+       formatted(kPackNoRoom, "huge.bin", "1251328", "1249280")},
+      {{"disk.d88", "long name.txt"},
+       formatted(kPackBadName, "long name.txt", "long name.txt")},
+      {{"disk.d88", "--as", "CON", "small.txt"}, formatted(kPackBadName, "small.txt", "CON")},
+      {{"disk.d88", "missing.txt"},
+       formatted(kOpenFailureNamed, "missing.txt", "No such file or directory")},
+      {{"protected.d88", "small.txt"}, formatted(kPackProtected, "protected.d88", 1)},
+      {{"disk.d88", "-i", "2", "small.txt"}, formatted(kPackNoImage, "disk.d88", 2)},
+      {{"two.d88", "-f", "fat", "small.txt"}, formatted(kPackNoWriter, "two.d88", 1)},
+      {{"plain.img", "small.txt"}, formatted(kPackPlainRefused, "plain.img", "plain.img")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+    const std::string container = dir.file(c.arguments[0]);
+    const Bytes before = d88test::readFile(container).value_or(Bytes());
+    const ToolRun run = runPackTool(c.arguments, work);
+    EXPECT_EQ(run.status, 1);
+    // The system's reason for a missing file is its own on Windows.
+    if (D88TEST_POSIX || c.arguments.back() != "missing.txt") {
+      EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(d88test::readFile(container), before);
+  }
+  const std::vector<std::string> files = {"disk.d88", "huge.bin", "long name.txt", "plain.img",
+                                          "protected.d88", "small.txt", "two.d88"};
+  EXPECT_EQ(dir.entries(), files);
+
+  // --force writes a protected image, and keeps its mark; -i another image.
+  ASSERT_EQ(runPackTool({"--force", "protected.d88", "small.txt"}, work).status, 0);
+  EXPECT_EQ(d88test::readFile(dir.file("protected.d88")).value_or(Bytes()).at(0x1A), 0x10);
+  const ToolRun second = runPackTool({"-i", "2", "two.d88", "small.txt"}, work);
+  ASSERT_EQ(second.status, 0) << output(second);
+  EXPECT_NE(runOn("two.d88", {"-l"}, work).out.find("SMALL.TXT"), std::string::npos);
 }
 
 }  // namespace

@@ -47,6 +47,46 @@ bool parseFill(const std::string& text, uint8_t* fill) {
   return true;
 }
 
+// An image number: decimal digits, 1 to 64.
+bool parseImageNumber(const std::string& text, int32_t* number) {
+  if (text.empty() || text.size() > 2) return false;
+  int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > d88::kMaxImages) return false;
+  *number = value;
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM[:SS]" (or a T between the date and the time), a real
+// calendar day and time.
+bool parseTime(const std::string& text, d88fs::StoredTime* time) {
+  int fields[6] = {0, 0, 0, 0, 0, 0};
+  const char* const layout = "dddd-dd-dd dd:dd:dd";
+  const size_t length = text.size();
+  if (length != 16 && length != 19) return false;
+  int field = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (layout[i] == 'd') {
+      if (c < '0' || c > '9') return false;
+      fields[field] = fields[field] * 10 + (c - '0');
+    } else {
+      if (c != layout[i] && !(i == 10 && c == 'T')) return false;
+      ++field;
+    }
+  }
+  d88fs::StoredTime t{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > d88fs::daysInMonth(t.year, t.month) ||
+      t.hour > 23 || t.minute > 59 || t.second > 59) {
+    return false;
+  }
+  *time = t;
+  return true;
+}
+
 }  // namespace
 
 PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
@@ -79,9 +119,12 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "-u") { o.utf8 = true; continue; }
     if (arg == "--protect") { o.protect = true; continue; }
     if (arg == "--pad") { o.pad = true; continue; }
+    if (arg == "--shorten") { o.shorten = true; continue; }
+    if (arg == "--force") { o.force = true; continue; }
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
-                            arg == "-F";
+                            arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||
+                            arg == "--time";
     if (!takesValue) {
       if (error.empty()) error = withArgument(kUnknownOption, arg);
       continue;
@@ -100,6 +143,18 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       uint8_t media = 0;
       if (parseMedia(value, &media)) o.media = media;
       else if (error.empty()) error = withArgument(kPackUnknownMedia, value);
+    } else if (arg == "-i") {
+      if (!parseImageNumber(value, &o.image) && error.empty()) {
+        error = withArgument(kBadImageList, value);
+      }
+    } else if (arg == "-f") {
+      o.fileSystem = value;
+    } else if (arg == "--as") {
+      o.as = value;
+    } else if (arg == "--time") {
+      d88fs::StoredTime time;
+      if (parseTime(value, &time)) o.time = time;
+      else if (error.empty()) error = withArgument(kPackBadTime, value);
     } else if (arg == "-F") {
       d88fs::DiskFormat format;
       if (d88fs::findDiskFormat(value, &format)) o.inputs.push_back({"", std::nullopt, format});
@@ -117,7 +172,14 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       }
     }
   }
-  if (error.empty() && (!haveOutput || o.output.empty())) error = kPackNoOutput;
+  o.onDisk = !haveOutput && o.inputs.size() >= 2;
+  if (o.onDisk) {
+    for (const PackInput& input : o.inputs) {
+      if (input.path.empty() && error.empty()) error = kPackFormatWithFiles;
+    }
+    if (o.as && o.inputs.size() != 2 && error.empty()) error = kPackAsOneFile;
+  }
+  if (error.empty() && !o.onDisk && (!haveOutput || o.output.empty())) error = kPackNoOutput;
   if (error.empty() && o.inputs.empty()) error = kPackNoInput;
   if (!error.empty()) {
     line.command = PackCommand::kUsageError;

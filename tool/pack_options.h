@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "d88/disk_source.h"
+#include "d88fs/entry.h"
 #include "d88fs/formatting.h"
 
 namespace d88unpack {
@@ -33,6 +34,16 @@ struct PackOptions {
   bool verbose = false;                  // -v
   bool json = false;                     // -j
   bool utf8 = false;                     // -u
+
+  // Writing files onto a disk (no -o): inputs[0] is the container, the
+  // other inputs the host files.
+  bool onDisk = false;
+  int32_t image = 1;                     // -i, from 1
+  std::string fileSystem;                // -f; empty: detected
+  std::optional<std::string> as;         // --as
+  bool shorten = false;                  // --shorten
+  bool force = false;                    // --force
+  std::optional<d88fs::StoredTime> time; // --time
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
@@ -47,9 +58,12 @@ struct PackCommandLine {
 
 // Reads d88pack's argument vector (argv[0] the invocation name). -h/--help
 // and -V/--version win wherever they stand; "--" makes every argument after
-// it an input. A usage error: an unknown option, an option without its
-// value, a geometry, media, fill byte or -F format that is not valid, no
-// -o, no input.
+// it an input. Without -o, two inputs or more write files onto a disk: the
+// first the container, the rest the host files. A usage error: an unknown
+// option, an option without its value, a geometry, media, fill byte, -F
+// format, image number or time that is not valid, no -o and fewer than two
+// inputs, no input, --as with more than one file, -F or --blank among files
+// to write.
 PackCommandLine parsePackCommandLine(int argc, const char* const* argv);
 
 }  // namespace d88unpack

@@ -1,0 +1,179 @@
+#include "tool/pack_files.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "d88/d88_reader.h"
+#include "d88/d88_source.h"
+#include "d88fs/file_system_writer.h"
+#include "d88fs/file_systems.h"
+#include "d88fs/held_image.h"
+#include "tool/encoding.h"
+#include "tool/host_file.h"
+#include "tool/messages.h"
+#include "tool/pack_held.h"
+#include "tool/pack_name.h"
+#include "tool/pack_plan.h"
+#include "tool/pack_run.h"
+#include "tool/platform.h"
+
+namespace d88unpack {
+
+namespace {
+
+// No floppy disk holds more: a larger host file cannot be written.
+constexpr int64_t kMostFileBytes = int64_t{16} << 20;
+
+class DiskRun {
+ public:
+  DiskRun(const PackOptions& options, Cp932Converter& converter, const Encoding& shown,
+          std::FILE* listing, std::FILE* messages)
+      : options_(options), converter_(converter), shown_(shown), listing_(listing),
+        messages_(messages), container_(options.inputs[0].path) {}
+
+  int run() {
+    auto held = std::make_shared<d88fs::HeldImage>();
+    if (!load(held.get())) return 1;
+    std::unique_ptr<d88fs::FileSystemWriter> writer =
+        d88fs::openFileSystemWriter(system_, *held);
+    if (writer == nullptr) {
+      report(kPackNoWriter);
+      return 1;
+    }
+    for (size_t i = 1; i < options_.inputs.size(); ++i) {
+      if (!writeFile(*writer, options_.inputs[i].path)) return 1;
+    }
+    // The container again as a whole: every image copied as it is, this
+    // one as it is held now.
+    PackOptions copy = options_;
+    copy.inputs.resize(1);
+    copy.output = container_;
+    std::vector<PlannedImage> images;
+    if (!planImages(copy, FileIdentity{}, &converter_, shown_, messages_, &images)) return 1;
+    PlannedImage& image = images[static_cast<size_t>(options_.image - 1)];
+    image.from = PlannedImage::From::kHeld;
+    image.tracks = heldTrackSizes(*held);
+    image.bytes = d88::imageBytes(image.tracks);
+    image.held = held;
+    if (!writeContainer(container_, false, copy, images, shown_, messages_)) return 1;
+    return std::fflush(listing_) == 0 && !std::ferror(listing_) ? 0 : 1;
+  }
+
+ private:
+  // `format` with the container and the image number.
+  void report(const char* format) {
+    std::fprintf(messages_, shown_.text(format).c_str(), container_.c_str(),
+                 static_cast<int>(options_.image));
+  }
+
+  // The image held, and the name of the file system that reads it; false,
+  // reported, when it cannot be written.
+  bool load(d88fs::HeldImage* held) {
+    d88::D88Reader reader;
+    FileIdentity identity;
+    if (!openPackInput(container_, &reader, &identity, shown_, messages_)) return false;
+    if (!d88::isD88Container(reader)) {
+      std::fprintf(messages_, shown_.text(kPackPlainRefused).c_str(), container_.c_str(),
+                   container_.c_str());
+      return false;
+    }
+    d88::D88Source source(reader);
+    if (options_.image > source.imageCount()) {
+      report(kPackNoImage);
+      return false;
+    }
+    if (!source.selectImage(options_.image - 1) || !d88fs::holdImage(source, held)) {
+      std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
+      return false;
+    }
+    if (source.writeProtect() == d88::kWriteProtected && !options_.force) {
+      report(kPackProtected);
+      return false;
+    }
+    d88fs::ReadingPolicy policy;
+    if (!options_.fileSystem.empty()) {
+      policy.kind = d88fs::ReadingPolicy::Kind::kForced;
+      policy.fileSystem = options_.fileSystem;
+    }
+    d88fs::FileSystems systems;
+    const d88fs::Reading reading = systems.read(source, policy);
+    if (reading.result != d88fs::Reading::Result::kRead) {
+      report(kPackNoWriter);
+      return false;
+    }
+    system_ = reading.system->name();
+    return true;
+  }
+
+  // The disk name of host file `path`: --as, or its own name, in Shift_JIS.
+  std::string hostName(const std::string& path) {
+    const std::string given = options_.as ? *options_.as : hostBaseName(path);
+    std::string converted;
+    if (options_.utf8) return utf8ToShiftJis(converter_, given);
+    // Windows: the command line and file names arrive as UTF-8.
+    if (toCodePage932(given, &converted)) return converted;
+    return given;
+  }
+
+  bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
+    HostFile host;
+    if (!readHostFile(path, kMostFileBytes, &host)) {
+      const std::string reason = host.bytes.size() > kMostFileBytes ? "too large" : failureReason();
+      std::fprintf(messages_, shown_.text(kOpenFailureNamed).c_str(), path.c_str(),
+                   reason.c_str());
+      return false;
+    }
+    const std::string wanted = hostName(path);
+    d88fs::NewFile file;
+    if (!writer.diskName(wanted, options_.shorten, &file.name)) {
+      std::fprintf(messages_, shown_.text(kPackBadName).c_str(), path.c_str(),
+                   shown_.show(wanted).text.c_str());
+      return false;
+    }
+    file.bytes = std::move(host.bytes);
+    file.time = options_.time ? *options_.time : host.modified;
+    const d88fs::WriteOutcome outcome = writer.write(file, options_.keepExisting);
+    switch (outcome.result) {
+      case d88fs::WriteOutcome::Result::kWritten:
+      case d88fs::WriteOutcome::Result::kReplaced:
+        return true;
+      case d88fs::WriteOutcome::Result::kKept:
+        std::fprintf(messages_, "%s: %s", shown_.show(file.name).text.c_str(),
+                     shown_.text(kKept).c_str());
+        return true;
+      case d88fs::WriteOutcome::Result::kNoRoom:
+        std::fprintf(messages_, shown_.text(kPackNoRoom).c_str(), path.c_str(),
+                     std::to_string(outcome.neededBytes).c_str(),
+                     std::to_string(outcome.freeBytes).c_str());
+        return false;
+      case d88fs::WriteOutcome::Result::kNoEntry:
+        break;
+    }
+    std::fprintf(messages_, shown_.text(kPackDirectoryFull).c_str(), path.c_str());
+    return false;
+  }
+
+  const PackOptions& options_;
+  Cp932Converter& converter_;
+  const Encoding& shown_;
+  std::FILE* listing_;
+  std::FILE* messages_;
+  const std::string container_;
+  std::string system_;
+};
+
+}  // namespace
+
+int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
+  Cp932Converter converter;
+  if (options.utf8 && !converter.open()) {
+    std::fputs(kNoConverterUtf8, messages);
+    return 1;
+  }
+  const Encoding shown = options.utf8 ? Encoding(&converter) : Encoding();
+  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
+  return DiskRun(options, converter, messagesShown, listing, messages).run();
+}
+
+}  // namespace d88unpack
