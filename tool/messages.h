@@ -426,6 +426,16 @@ constexpr char kPackNoRoom[] =
 constexpr char kPackDirectoryFull[] =
     "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xC9\x8B\xF3\x82\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
+// "FILE: too large for a file of this disk (at most N bytes)." The
+// system's size field holds no more; nothing is written.
+constexpr char kPackTooLargeForFile[] =
+    "%s: \x82\xB1\x82\xCC\x83" "f\x83" "B\x83X\x83N\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x82\xCD\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7 (\x8D\xC5\x91\xE5 %s \x83o\x83" "C\x83g)\n";
+
+// "TEXT: the address is not valid (hexadecimal digits, 0 to FFFF)."
+// Follows the value of --load or --exec; a usage error.
+constexpr char kPackBadAddress[] =
+    "%s: \x83" "A\x83h\x83\x8C\x83X\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 (16 \x90i\x90\x94 0 \x82\xA9\x82\xE7 FFFF)\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

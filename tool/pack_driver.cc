@@ -44,6 +44,10 @@ constexpr char kPackHelp[] =
     "  --shorten      shorten a name that does not fit (FAT: NAME~1.EXT)\n"
     "  --time T       the files' time, YYYY-MM-DD HH:MM[:SS] (default the FILE's)\n"
     "  --force        write a write-protected image\n"
+    "  --binary, --ascii, --basic  the files' kind on Hu-BASIC and N88-BASIC\n"
+    "                 disks (default --binary; --basic: tokenized, as they are)\n"
+    "  --load ADDR, --exec ADDR  a Hu-BASIC binary's addresses, in hex\n"
+    "  -a             with --ascii: host text to the machine's line ends and 1A\n"
     "  -n             keep a file of the same name (reported)\n"
     "  -h, -V         show this help (--help), the version (--version); -- ends options\n"
     "\n"
@@ -56,8 +60,8 @@ constexpr char kPackSynopsis[] =
     "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [-F FORMAT] "
     "[--name TEXT] "
     "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
-    "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] [-n] [-u] "
-    "CONTAINER FILE...\n";
+    "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] "
+    "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n";
 
 }  // namespace
 

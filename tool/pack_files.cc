@@ -11,6 +11,7 @@
 #include "d88fs/held_image.h"
 #include "tool/encoding.h"
 #include "tool/host_file.h"
+#include "tool/host_text.h"
 #include "tool/messages.h"
 #include "tool/pack_held.h"
 #include "tool/pack_name.h"
@@ -132,6 +133,17 @@ class DiskRun {
       return false;
     }
     file.bytes = std::move(host.bytes);
+    if (options_.convertText && options_.kind == d88fs::FileKind::kAscii) {
+      if (options_.utf8) {
+        const std::string text(file.bytes.begin(), file.bytes.end());
+        const std::string converted = utf8ToShiftJis(converter_, text, true);
+        file.bytes.assign(converted.begin(), converted.end());
+      }
+      file.bytes = machineText(file.bytes, writer.lineEnd());
+    }
+    file.kind = options_.kind;
+    file.load = options_.load;
+    file.exec = options_.exec;
     file.time = options_.time ? *options_.time : host.modified;
     const d88fs::WriteOutcome outcome = writer.write(file, options_.keepExisting);
     switch (outcome.result) {
@@ -146,6 +158,10 @@ class DiskRun {
         std::fprintf(messages_, shown_.text(kPackNoRoom).c_str(), path.c_str(),
                      std::to_string(outcome.neededBytes).c_str(),
                      std::to_string(outcome.freeBytes).c_str());
+        return false;
+      case d88fs::WriteOutcome::Result::kTooLarge:
+        std::fprintf(messages_, shown_.text(kPackTooLargeForFile).c_str(), path.c_str(),
+                     std::to_string(outcome.mostBytes).c_str());
         return false;
       case d88fs::WriteOutcome::Result::kNoEntry:
         break;

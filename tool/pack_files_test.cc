@@ -3,6 +3,7 @@
 // where they are installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -360,6 +361,207 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
   const ToolRun second = runPackTool({"-i", "2", "two.d88", "small.txt"}, work);
   ASSERT_EQ(second.status, 0) << output(second);
   EXPECT_NE(runOn("two.d88", {"-l"}, work).out.find("SMALL.TXT"), std::string::npos);
+}
+
+// The JSON line d88unpack -j gives for `name` on the disk, or "".
+std::string jsonLine(const std::string& listing, const std::string& name) {
+  const size_t at = listing.find("\"name\":\"" + name + "\"");
+  if (at == std::string::npos) return "";
+  const size_t start = listing.rfind('\n', at);
+  const size_t end = listing.find('\n', at);
+  return listing.substr(start == std::string::npos ? 0 : start + 1,
+                        end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+TEST(PackFiles, BasicDiskFilesReadBackWithTheirKindsAndAddresses) {
+  // A tokenized program of one line and its end: Hu-BASIC lines start with
+  // their length, N88-BASIC lines with the address of the next.
+  const Bytes huProgram = {0x07, 0x00, 0x0A, 0x00, 0x41, 0x42, 0x00, 0x00, 0x00};
+  const Bytes n88Program = {0x08, 0x00, 0x0A, 0x00, 0x41, 0x42, 0x00, 0x00, 0x00};
+  const struct {
+    const char* format;
+    const char* binName;  // as the disk names each file
+    const char* textName;
+    const char* basicName;
+    Bytes program;
+    std::string text;     // prog.txt as it reads back (-a: the machine's line ends)
+    std::string binLine;  // what -j says of the binary, from "size" to "letters"
+  } cases[] = {
+      {"hubasic", "Game.bin", "prog.txt", "Basic", huProgram, "10 PRINT\r20 END\r",
+       "\"size\":5000,\"length\":5000,\"time\":\"1995-10-14T13:45:00\",\"attributes\":1,"
+       "\"letters\":\"B\",\"loadAddress\":32768,\"execAddress\":32771"},
+      {"n88", "GAME.BIN", "PROG.TXT", "BASIC", n88Program, "10 PRINT\r\n20 END\r\n",
+       "\"size\":5120,\"length\":5120,\"time\":null,\"attributes\":1,\"letters\":\"B\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(runPackTool({"-F", c.format, "-o", "disk.d88"}, work).status, 0);
+    d88test::writeFile(dir.file("Game.bin"), pattern(5000, 1));
+    d88test::writeFile(dir.file("prog.txt"), d88test::text("10 PRINT\n20 END\r\n"));
+    d88test::writeFile(dir.file("Basic"), c.program);
+    const std::string time = "1995-10-14 13:45:31";
+    ToolRun run = runPackTool(
+        {"--time", time, "--load", "8000", "--exec", "8003", "disk.d88", "Game.bin"}, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+    run = runPackTool({"--time", time, "--ascii", "-a", "disk.d88", "prog.txt"}, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+    run = runPackTool({"--time", time, "--basic", "disk.d88", "Basic"}, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+    EXPECT_EQ(run.out + run.err, "");
+
+    EXPECT_EQ(runOn("disk.d88", {"-t", "-f", c.format}, work).status, 0);
+    const ToolRun listing = runOn("disk.d88", {"-j"}, work);
+    ASSERT_EQ(listing.status, 0) << output(listing);
+    EXPECT_NE(jsonLine(listing.out, c.binName).find(c.binLine), std::string::npos)
+        << listing.out;
+    EXPECT_NE(jsonLine(listing.out, c.textName).find("\"letters\":\"T\""), std::string::npos);
+    EXPECT_NE(jsonLine(listing.out, c.basicName).find("\"letters\":\"P\""), std::string::npos);
+
+    ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
+    Bytes binary = pattern(5000, 1);
+    // N88-BASIC records whole records: the rest of the last one is zeros.
+    if (std::string(c.format) == "n88") binary.resize(5120, 0);
+    EXPECT_EQ(d88test::readFile(dir.file(std::string("out/") + c.binName)), binary);
+    EXPECT_EQ(d88test::readFile(dir.file(std::string("out/") + c.textName)),
+              d88test::text(c.text));
+    const Bytes basic = d88test::readFile(dir.file(std::string("out/") + c.basicName)).value_or(Bytes());
+    EXPECT_EQ(Bytes(basic.begin(), basic.begin() + std::min(basic.size(), c.program.size())),
+              c.program);
+  }
+}
+
+TEST(PackFiles, BasicDiskAllocationAndFatBytes) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "hubasic", "-o", "hu.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "n88", "-o", "n88.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("a"), pattern(4096 + 300, 1));  // 2 clusters of Hu, 3 of N88
+  d88test::writeFile(dir.file("b"), pattern(10, 2));
+  ASSERT_EQ(runPackTool({"hu.d88", "a", "b"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"n88.d88", "a", "b"}, work).status, 0);
+
+  // Hu-BASIC: clusters 2 and 3 for A (its last one 2 records: 0x81), 4 for
+  // B (one record: 0x80).
+  const Bytes hu = recordBytes(dir.file("hu.d88"));
+  const size_t huFat = 14 * 256;
+  EXPECT_EQ(hu[huFat + 2], 3);
+  EXPECT_EQ(hu[huFat + 3], 0x81);
+  EXPECT_EQ(hu[huFat + 4], 0x80);
+  EXPECT_EQ(hu[huFat + 5], 0x00);
+  EXPECT_EQ(hu[16 * 256 + 0x1E], 2);
+  EXPECT_EQ(hu[16 * 256 + 32 + 0x1E], 4);
+  EXPECT_EQ(hu[16 * 256 + 64], 0xFF);  // the directory still ends after B
+
+  // N88-BASIC: clusters 0, 1 and 2 for A (its 4,396 bytes are 18 records:
+  // 8, 8 and 2, so C2), 3 for B (C1); the three FAT copies equal.
+  const Bytes n88 = recordBytes(dir.file("n88.d88"));
+  const size_t n88Fat = (37 * 16 + 13) * 256;
+  EXPECT_EQ(n88[n88Fat + 0], 1);
+  EXPECT_EQ(n88[n88Fat + 1], 2);
+  EXPECT_EQ(n88[n88Fat + 2], 0xC2);
+  EXPECT_EQ(n88[n88Fat + 3], 0xC1);
+  EXPECT_EQ(n88[n88Fat + 4], 0xFF);
+  EXPECT_EQ(Bytes(n88.begin() + n88Fat, n88.begin() + n88Fat + 256),
+            Bytes(n88.begin() + n88Fat + 256, n88.begin() + n88Fat + 512));
+  EXPECT_EQ(Bytes(n88.begin() + n88Fat, n88.begin() + n88Fat + 256),
+            Bytes(n88.begin() + n88Fat + 512, n88.begin() + n88Fat + 768));
+  const size_t directory = 37 * 16 * 256;
+  EXPECT_EQ(std::string(n88.begin() + directory, n88.begin() + directory + 16),
+            std::string("A        \x01\x00\xFF\xFF\xFF\xFF\xFF", 16));
+}
+
+TEST(PackFiles, NamesFitEachSystemOrAreShortened) {
+  const struct {
+    const char* format;
+    const char* host;
+    std::vector<std::string> options;
+    const char* stored;  // null: refused
+  } cases[] = {
+      {"hubasic", "MixedCase.txt", {}, "MixedCase.txt"},
+      {"hubasic", "fourteen_bytes", {}, nullptr},
+      {"hubasic", "fourteen_bytes.text", {"--shorten"}, "fourteen_byte.tex"},
+      {"hubasic", "a b", {}, nullptr},
+      {"n88", "game.bin", {}, "GAME.BIN"},
+      {"n88", "sevenbt.bin", {}, nullptr},
+      {"n88", "sevenbt.bin", {"--shorten"}, "SEVENB.BIN"},
+      {"fat:2dd", "readme.txt", {"--as", "notes.doc"}, "NOTES.DOC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.host);
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(runPackTool({"-F", c.format, "-o", "disk.d88"}, work).status, 0);
+    d88test::writeFile(dir.file(c.host), pattern(10, 1));
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("disk.d88");
+    arguments.push_back(c.host);
+    const ToolRun run = runPackTool(arguments, work);
+    if (c.stored == nullptr) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, formatted(kPackBadName, c.host, c.host));
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << output(run);
+    EXPECT_NE(jsonLine(runOn("disk.d88", {"-j"}, work).out, c.stored), "") << c.stored;
+  }
+}
+
+TEST(PackFiles, TextLineEndsAreTheMachines) {
+  const struct {
+    const char* format;
+    const char* name;  // as the disk names it
+    std::vector<std::string> options;
+    std::string host;
+    std::string stored;
+  } cases[] = {
+      {"hubasic", "t.txt", {}, "a\nb\r\nc", "a\rb\rc\x1A"},
+      {"n88", "T.TXT", {}, "a\nb\r\nc\n", "a\r\nb\r\nc\r\n\x1A"},
+      {"fat:2hd", "T.TXT", {}, "a\nb\x1A", "a\r\nb\x1A"},
+      // -u: UTF-8 stored as Shift_JIS.
+      {"n88", "T.TXT", {"-u"}, "\xE3\x81\x82\n", "\x82\xA0\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.stored);
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(runPackTool({"-F", c.format, "-o", "disk.d88"}, work).status, 0);
+    d88test::writeFile(dir.file("t.txt"), d88test::text(c.host));
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--ascii", "-a", "disk.d88", "t.txt"});
+    const ToolRun run = runPackTool(arguments, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+    // The stored bytes, as -p gives them of a binary's whole records.
+    const Bytes raw = recordBytes(dir.file("disk.d88"));
+    const std::string disk(raw.begin(), raw.end());
+    EXPECT_NE(disk.find(c.stored), std::string::npos);
+    ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
+    // FAT keeps the exact size, 1A and all; the BASICs' texts end before it.
+    const std::string text = std::string(c.format).compare(0, 3, "fat") == 0
+                                 ? c.stored
+                                 : c.stored.substr(0, c.stored.find('\x1A'));
+    EXPECT_EQ(d88test::readFile(dir.file(std::string("out/") + c.name)), d88test::text(text));
+  }
+}
+
+TEST(PackFiles, BasicDisksRefuseWhatDoesNotFit) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "hubasic", "-o", "hu.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "n88", "-o", "n88.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("big"), pattern(65536, 1));
+  d88test::writeFile(dir.file("huge"), pattern(158 * 2048 + 1, 2));
+  const Bytes hu = d88test::readFile(dir.file("hu.d88")).value_or(Bytes());
+  const Bytes n88 = d88test::readFile(dir.file("n88.d88")).value_or(Bytes());
+  ToolRun run = runPackTool({"hu.d88", "big"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackTooLargeForFile, "big", "65535"));
+  run = runPackTool({"n88.d88", "huge"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNoRoom, "huge", "325632", "323584"));
+  EXPECT_EQ(d88test::readFile(dir.file("hu.d88")), hu);
+  EXPECT_EQ(d88test::readFile(dir.file("n88.d88")), n88);
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ bool parseFill(const std::string& text, uint8_t* fill) {
   return true;
 }
 
+// One to four hexadecimal digits, no prefix.
+bool parseAddress(const std::string& text, uint16_t* address) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned value = 0;
+  for (const char c : text) {
+    const char* const hex = "0123456789abcdef0123456789ABCDEF";
+    const char* const at = std::strchr(hex, c);
+    if (c == '\0' || at == nullptr) return false;
+    value = value * 16 + static_cast<unsigned>((at - hex) % 16);
+  }
+  *address = static_cast<uint16_t>(value);
+  return true;
+}
+
 // An image number: decimal digits, 1 to 64.
 bool parseImageNumber(const std::string& text, int32_t* number) {
   if (text.empty() || text.size() > 2) return false;
@@ -121,10 +135,14 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "--pad") { o.pad = true; continue; }
     if (arg == "--shorten") { o.shorten = true; continue; }
     if (arg == "--force") { o.force = true; continue; }
+    if (arg == "--binary") { o.kind = d88fs::FileKind::kBinary; continue; }
+    if (arg == "--ascii") { o.kind = d88fs::FileKind::kAscii; continue; }
+    if (arg == "--basic") { o.kind = d88fs::FileKind::kBasic; continue; }
+    if (arg == "-a") { o.convertText = true; continue; }
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
                             arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||
-                            arg == "--time";
+                            arg == "--time" || arg == "--load" || arg == "--exec";
     if (!takesValue) {
       if (error.empty()) error = withArgument(kUnknownOption, arg);
       continue;
@@ -146,6 +164,13 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     } else if (arg == "-i") {
       if (!parseImageNumber(value, &o.image) && error.empty()) {
         error = withArgument(kBadImageList, value);
+      }
+    } else if (arg == "--load" || arg == "--exec") {
+      uint16_t address = 0;
+      if (!parseAddress(value, &address)) {
+        if (error.empty()) error = withArgument(kPackBadAddress, value);
+      } else {
+        (arg == "--load" ? o.load : o.exec) = address;
       }
     } else if (arg == "-f") {
       o.fileSystem = value;

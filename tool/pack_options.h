@@ -9,6 +9,7 @@
 
 #include "d88/disk_source.h"
 #include "d88fs/entry.h"
+#include "d88fs/file_system_writer.h"
 #include "d88fs/formatting.h"
 
 namespace d88unpack {
@@ -44,6 +45,9 @@ struct PackOptions {
   bool shorten = false;                  // --shorten
   bool force = false;                    // --force
   std::optional<d88fs::StoredTime> time; // --time
+  d88fs::FileKind kind = d88fs::FileKind::kBinary;  // --binary, --ascii, --basic
+  std::optional<uint16_t> load, exec;    // --load, --exec
+  bool convertText = false;              // -a
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };

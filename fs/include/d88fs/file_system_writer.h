@@ -36,10 +36,12 @@ struct WriteOutcome {
     kKept,       // an entry of the same name, kept (keepExisting)
     kNoRoom,     // no room left: neededBytes, freeBytes say how much
     kNoEntry,    // the directory holds no free entry
+    kTooLarge,   // larger than the system's size field holds: mostBytes
   };
   Result result = Result::kWritten;
   int64_t neededBytes = 0;  // with kNoRoom: what the file takes on the disk
   int64_t freeBytes = 0;    // with kNoRoom: what is free, the replaced file's included
+  int64_t mostBytes = 0;    // with kTooLarge: the largest file the system holds
 };
 
 class FileSystemWriter {
@@ -52,6 +54,9 @@ class FileSystemWriter {
   // reserved name) unless `shorten` makes the system's usual short form of
   // it; false too when even that cannot be made.
   virtual bool diskName(const std::string& hostName, bool shorten, std::string* name) const = 0;
+
+  // The line end of the machine's text files: "\r" (Hu-BASIC) or "\r\n".
+  virtual const char* lineEnd() const { return "\r\n"; }
 
   // Writes `file` into the image, replacing the entry of the same name
   // unless `keepExisting`. Allocates from the first free cluster upward.
