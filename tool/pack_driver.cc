@@ -21,6 +21,7 @@ namespace {
 constexpr char kPackHelp[] =
     "Usage: d88pack [OPTIONS] -o OUTPUT INPUT...\n"
     "       d88pack [OPTIONS] CONTAINER FILE...\n"
+    "       d88pack --delete CONTAINER NAME...\n"
     "Writes a D88 container of the images of D88 files and plain sector images;\n"
     "without -o, writes host FILEs onto a disk of CONTAINER.\n"
     "  -o OUTPUT      the container to write (its directory must exist)\n"
@@ -48,12 +49,14 @@ constexpr char kPackHelp[] =
     "                 disks (default --binary; --basic: tokenized, as they are)\n"
     "  --load ADDR, --exec ADDR  a Hu-BASIC binary's addresses, in hex\n"
     "  -a             with --ascii: host text to the machine's line ends and 1A\n"
+    "  --delete       delete the files the NAMEs match (* and ? as in d88unpack)\n"
     "  -n             keep a file of the same name (reported)\n"
     "  -h, -V         show this help (--help), the version (--version); -- ends options\n"
     "\n"
     "A D88 INPUT's images are copied record for record; a plain INPUT is one\n"
     "image, its geometry from its size (or --geometry). At most 64 images.\n"
-    "Exit status: 0 written; 1 usage error or bad input, nothing written.\n"
+    "Exit status: 0 written; 1 usage error or bad input, nothing written;\n"
+    "2 a NAME of --delete matched nothing (the others are deleted).\n"
     "See doc/writing.md for the file systems written.\n";
 
 constexpr char kPackSynopsis[] =
@@ -61,7 +64,8 @@ constexpr char kPackSynopsis[] =
     "[--name TEXT] "
     "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
     "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] "
-    "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n";
+    "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n"
+    "       %s --delete [-i N] [-f FS] [--force] [-u] CONTAINER NAME...\n";
 
 }  // namespace
 
@@ -75,7 +79,7 @@ int runPackDriver(int argc, const char* const* argv) {
       const bool utf8 = line.options.utf8 && converter.open();
       const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
       std::fputs(shown.text(line.error.c_str()).c_str(), stderr);
-      std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs);
+      std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs, invokedAs);
       std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);
       return 1;
     }

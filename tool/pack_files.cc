@@ -13,6 +13,7 @@
 #include "tool/host_file.h"
 #include "tool/host_text.h"
 #include "tool/messages.h"
+#include "tool/name_pattern.h"
 #include "tool/pack_held.h"
 #include "tool/pack_name.h"
 #include "tool/pack_plan.h"
@@ -42,8 +43,13 @@ class DiskRun {
       report(kPackNoWriter);
       return 1;
     }
-    for (size_t i = 1; i < options_.inputs.size(); ++i) {
-      if (!writeFile(*writer, options_.inputs[i].path)) return 1;
+    int status = 0;
+    if (options_.deleting) {
+      if (!deleteFiles(*writer, &status)) return status;
+    } else {
+      for (size_t i = 1; i < options_.inputs.size(); ++i) {
+        if (!writeFile(*writer, options_.inputs[i].path)) return 1;
+      }
     }
     // The container again as a whole: every image copied as it is, this
     // one as it is held now.
@@ -58,7 +64,7 @@ class DiskRun {
     image.bytes = d88::imageBytes(image.tracks);
     image.held = held;
     if (!writeContainer(container_, false, copy, images, shown_, messages_)) return 1;
-    return std::fflush(listing_) == 0 && !std::ferror(listing_) ? 0 : 1;
+    return std::fflush(listing_) == 0 && !std::ferror(listing_) ? status : 1;
   }
 
  private:
@@ -107,9 +113,35 @@ class DiskRun {
     return true;
   }
 
+  // Deletes the files every NAME matches; a NAME that matches none is
+  // reported, and makes the status 2. False, with the status, when nothing
+  // was deleted: the container is then not written again.
+  bool deleteFiles(d88fs::FileSystemWriter& writer, int* status) {
+    bool deleted = false;
+    for (size_t i = 1; i < options_.inputs.size(); ++i) {
+      const std::string& given = options_.inputs[i].path;
+      const std::string pattern = inShiftJis(given);
+      bool matched = false;
+      for (const std::string& name : writer.names()) {
+        if (!matchesNamePattern(pattern, name, false)) continue;
+        matched = writer.remove(name) || matched;
+      }
+      if (!matched) {
+        std::fprintf(messages_, shown_.text(kNoMatch).c_str(), given.c_str());
+        *status = 2;
+      }
+      deleted = deleted || matched;
+    }
+    return deleted;
+  }
+
   // The disk name of host file `path`: --as, or its own name, in Shift_JIS.
   std::string hostName(const std::string& path) {
-    const std::string given = options_.as ? *options_.as : hostBaseName(path);
+    return inShiftJis(options_.as ? *options_.as : hostBaseName(path));
+  }
+
+  // A name of the command line in the disks' Shift_JIS.
+  std::string inShiftJis(const std::string& given) {
     std::string converted;
     if (options_.utf8) return utf8ToShiftJis(converter_, given);
     // Windows: the command line and file names arrive as UTF-8.

@@ -564,5 +564,60 @@ TEST(PackFiles, BasicDisksRefuseWhatDoesNotFit) {
   EXPECT_EQ(d88test::readFile(dir.file("n88.d88")), n88);
 }
 
+TEST(PackFiles, DeleteMarksEntriesAndFreesTheirClusters) {
+  const struct {
+    const char* format;
+    size_t directory;   // the first directory entry, in the disk's bytes
+    size_t entrySize;
+    uint8_t deleted;    // the first byte a deleted entry gets
+    size_t fat;         // the first FAT copy; the files take clusters `first` on
+    size_t first;
+    uint8_t free;
+    std::string kept;   // the listing's line for the file kept
+  } cases[] = {
+      {"fat:2hd", 5 * 1024, 32, 0xE5, 1024, 2, 0x00, "C.BIN"},
+      {"hubasic", 16 * 256, 32, 0x00, 14 * 256, 2, 0x00, "c.bin"},
+      {"n88", 37 * 16 * 256, 16, 0x00, (37 * 16 + 13) * 256, 0, 0xFF, "C.BIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(runPackTool({"-F", c.format, "-o", "disk.d88"}, work).status, 0);
+    for (const char* name : {"a.txt", "b.txt", "c.bin"}) {
+      d88test::writeFile(dir.file(name), pattern(100, 1));
+    }
+    ASSERT_EQ(runPackTool({"disk.d88", "a.txt", "b.txt", "c.bin"}, work).status, 0);
+    const Bytes before = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+    // A NAME that matches nothing alone: reported, nothing written.
+    ToolRun run = runPackTool({"--delete", "disk.d88", "none"}, work);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, formatted(kNoMatch, "none"));
+    EXPECT_EQ(d88test::readFile(dir.file("disk.d88")), before);
+
+    run = runPackTool({"--delete", "disk.d88", "*.TXT", "none"}, work);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, formatted(kNoMatch, "none"));
+    const ToolRun listing = runOn("disk.d88", {"-l"}, work);
+    EXPECT_EQ(listing.out.rfind(c.kept, 0), 0u) << listing.out;
+    EXPECT_EQ(listing.out.find('\n'), listing.out.size() - 1) << listing.out;
+    EXPECT_EQ(runOn("disk.d88", {"-t"}, work).status, 0);
+    const Bytes raw = recordBytes(dir.file("disk.d88"));
+    EXPECT_EQ(raw[c.directory], c.deleted);
+    EXPECT_EQ(raw[c.directory + c.entrySize], c.deleted);
+    if (std::string(c.format) == "fat:2hd") {
+      // Clusters 2 and 3 are the three bytes after FE FF FF; C's 4 after them.
+      EXPECT_EQ(Bytes(raw.begin() + c.fat + 3, raw.begin() + c.fat + 7),
+                Bytes({0x00, 0x00, 0x00, 0xFF}));
+      ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw"}, work).status, 0);
+      checkWithFatTools(dir.file("raw/01.img"), {"C        BIN       100"});
+    } else {
+      EXPECT_EQ(raw[c.fat + c.first], c.free);
+      EXPECT_EQ(raw[c.fat + c.first + 1], c.free);
+      EXPECT_NE(raw[c.fat + c.first + 2], c.free);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace d88unpack

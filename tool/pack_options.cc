@@ -139,6 +139,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "--ascii") { o.kind = d88fs::FileKind::kAscii; continue; }
     if (arg == "--basic") { o.kind = d88fs::FileKind::kBasic; continue; }
     if (arg == "-a") { o.convertText = true; continue; }
+    if (arg == "--delete") { o.deleting = true; continue; }
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
                             arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||

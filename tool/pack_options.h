@@ -48,6 +48,7 @@ struct PackOptions {
   d88fs::FileKind kind = d88fs::FileKind::kBinary;  // --binary, --ascii, --basic
   std::optional<uint16_t> load, exec;    // --load, --exec
   bool convertText = false;              // -a
+  bool deleting = false;                 // --delete: the other inputs are names
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
@@ -63,7 +64,8 @@ struct PackCommandLine {
 // Reads d88pack's argument vector (argv[0] the invocation name). -h/--help
 // and -V/--version win wherever they stand; "--" makes every argument after
 // it an input. Without -o, two inputs or more write files onto a disk: the
-// first the container, the rest the host files. A usage error: an unknown
+// first the container, the rest the host files (with --delete, the names
+// of the files to delete). A usage error: an unknown
 // option, an option without its value, a geometry, media, fill byte, -F
 // format, image number or time that is not valid, no -o and fewer than two
 // inputs, no input, --as with more than one file, -F or --blank among files

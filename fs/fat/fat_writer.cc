@@ -121,6 +121,41 @@ bool FatWriter::diskName(const std::string& hostName, bool shorten, std::string*
                      name);
 }
 
+std::vector<std::string> FatWriter::names() const {
+  std::vector<std::string> found;
+  for (int32_t i = 0; i < geometry_.rootEntries; ++i) {
+    const uint8_t* const entry = rootEntry(i);
+    if (entry[0] == kEndOfDirectory) break;
+    if (entry[0] == kDeletedEntry) continue;
+    if ((entry[kEntryAttributesOffset] & (kAttributeVolumeLabel | kAttributeDirectory)) != 0) {
+      continue;
+    }
+    found.push_back(decodeDirectoryEntry(entry).name);
+  }
+  return found;
+}
+
+bool FatWriter::remove(const std::string& name) {
+  const int32_t index = findEntry(storedName(name));
+  if (index < 0) return false;
+  for (const int32_t c : chain(d88::readLe16(rootEntry(index) + kEntryStartClusterOffset))) {
+    setFat(c, 0);
+  }
+  deleteEntry(index);
+  return true;
+}
+
+void FatWriter::deleteEntry(int32_t index) {
+  // Long-name entries before an entry name it: deleted with it.
+  for (int32_t i = index - 1;
+       i >= 0 && rootEntry(i)[kEntryAttributesOffset] == kAttributeLongName &&
+       rootEntry(i)[0] != kDeletedEntry;
+       --i) {
+    rootEntry(i)[0] = kDeletedEntry;
+  }
+  rootEntry(index)[0] = kDeletedEntry;
+}
+
 WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {
   WriteOutcome outcome;
   const StoredName stored = storedName(file.name);
@@ -177,13 +212,7 @@ WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {
     previous = c;
   }
 
-  // Long-name entries before a replaced entry name the old file: deleted
-  // with it.
-  for (int32_t i = index - 1; i >= 0 && rootEntry(i)[kEntryAttributesOffset] == kAttributeLongName &&
-                              rootEntry(i)[0] != kDeletedEntry;
-       --i) {
-    rootEntry(i)[0] = kDeletedEntry;
-  }
+  if (replacing) deleteEntry(index);
   uint8_t* const entry = rootEntry(index);
   std::fill(entry, entry + kDirectoryEntrySize, uint8_t{0});
   std::memcpy(entry, stored.data(), stored.size());

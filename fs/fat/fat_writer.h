@@ -26,6 +26,8 @@ class FatWriter : public FileSystemWriter {
 
   bool diskName(const std::string& hostName, bool shorten, std::string* name) const override;
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
+  std::vector<std::string> names() const override;
+  bool remove(const std::string& name) override;
 
  private:
   FatWriter() = default;
@@ -33,6 +35,8 @@ class FatWriter : public FileSystemWriter {
   uint8_t* rootEntry(int32_t index) const;
   // The index of the live file entry named `stored`; -1 for none.
   int32_t findEntry(const StoredName& stored) const;
+  // Marks entry `index` deleted, with the long-name entries before it.
+  void deleteEntry(int32_t index);
   uint16_t fatValue(int32_t cluster) const;
   // Sets `cluster`'s value in every FAT copy.
   void setFat(int32_t cluster, uint16_t value);

@@ -96,6 +96,25 @@ bool HuBasicWriter::diskName(const std::string& hostName, bool shorten, std::str
   return fitTwoDName(hostName, kNameSize, kExtensionSize, false, shorten, name);
 }
 
+std::vector<std::string> HuBasicWriter::names() const {
+  std::vector<std::string> found;
+  for (int32_t i = 0; i < kEntries; ++i) {
+    const uint8_t* const e = entry(i);
+    if (e[kModeOffset] == kEndOfDirectory) break;
+    if (e[kModeOffset] == kDeletedEntry || (e[kModeOffset] & kModeDirectory) != 0) continue;
+    found.push_back(decodeEntry(e, false).name);
+  }
+  return found;
+}
+
+bool HuBasicWriter::remove(const std::string& name) {
+  const int32_t index = find(name);
+  if (index < 0) return false;
+  for (const int32_t c : chain(d88::readLe16(entry(index) + kStartOffset))) fat_[c] = 0x00;
+  entry(index)[kModeOffset] = kDeletedEntry;
+  return true;
+}
+
 WriteOutcome HuBasicWriter::write(const NewFile& file, bool keepExisting) {
   WriteOutcome outcome;
   if (static_cast<int64_t>(file.bytes.size()) > kMostBytes) {

@@ -79,6 +79,24 @@ bool N88Writer::diskName(const std::string& hostName, bool shorten, std::string*
   return fitTwoDName(hostName, kNameSize, kExtensionSize, true, shorten, name);
 }
 
+std::vector<std::string> N88Writer::names() const {
+  std::vector<std::string> found;
+  for (int32_t i = 0; i < kEntries; ++i) {
+    const uint8_t* const e = entry(i);
+    if (e[0] == kEndOfDirectory) break;
+    if (e[0] != kDeletedEntry) found.push_back(decodeEntry(e).name);
+  }
+  return found;
+}
+
+bool N88Writer::remove(const std::string& name) {
+  const int32_t index = find(name);
+  if (index < 0) return false;
+  for (const int32_t c : chain(entry(index)[kClusterOffset])) setFat(c, kFree);
+  entry(index)[0] = kDeletedEntry;
+  return true;
+}
+
 WriteOutcome N88Writer::write(const NewFile& file, bool keepExisting) {
   WriteOutcome outcome;
   int32_t index = find(file.name);

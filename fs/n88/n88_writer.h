@@ -23,6 +23,8 @@ class N88Writer : public FileSystemWriter {
 
   bool diskName(const std::string& hostName, bool shorten, std::string* name) const override;
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
+  std::vector<std::string> names() const override;
+  bool remove(const std::string& name) override;
 
  private:
   N88Writer() = default;

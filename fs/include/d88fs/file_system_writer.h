@@ -58,6 +58,14 @@ class FileSystemWriter {
   // The line end of the machine's text files: "\r" (Hu-BASIC) or "\r\n".
   virtual const char* lineEnd() const { return "\r\n"; }
 
+  // The names of the files the directory holds, in its order, as
+  // diskName() gives names ("STEM.EXT").
+  virtual std::vector<std::string> names() const = 0;
+
+  // Deletes the file named `name` as the system does: its entry marked
+  // deleted, its clusters free. False, changing nothing, when there is none.
+  virtual bool remove(const std::string& name) = 0;
+
   // Writes `file` into the image, replacing the entry of the same name
   // unless `keepExisting`. Allocates from the first free cluster upward.
   // On any result but kWritten and kReplaced the image is unchanged.
