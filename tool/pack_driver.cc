@@ -50,6 +50,8 @@ constexpr char kPackHelp[] =
     "  --load ADDR, --exec ADDR  a Hu-BASIC binary's addresses, in hex\n"
     "  -a             with --ascii: host text to the machine's line ends and 1A\n"
     "  --delete       delete the files the NAMEs match (* and ? as in d88unpack)\n"
+    "  --boot FILE    write FILE as the boot program (Hu-BASIC: the IPL entry,\n"
+    "                 --load/--exec; FAT: the boot sector's code)\n"
     "  -n             keep a file of the same name (reported)\n"
     "  -h, -V         show this help (--help), the version (--version); -- ends options\n"
     "\n"
@@ -65,7 +67,8 @@ constexpr char kPackSynopsis[] =
     "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
     "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] "
     "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n"
-    "       %s --delete [-i N] [-f FS] [--force] [-u] CONTAINER NAME...\n";
+    "       %s --delete [-i N] [-f FS] [--force] [-u] CONTAINER NAME...\n"
+    "       %s --boot FILE [--load ADDR] [--exec ADDR] CONTAINER [FILE...]\n";
 
 }  // namespace
 
@@ -79,7 +82,7 @@ int runPackDriver(int argc, const char* const* argv) {
       const bool utf8 = line.options.utf8 && converter.open();
       const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
       std::fputs(shown.text(line.error.c_str()).c_str(), stderr);
-      std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs, invokedAs);
+      std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs, invokedAs, invokedAs);
       std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);
       return 1;
     }

@@ -44,6 +44,8 @@ class DiskRun {
       return 1;
     }
     int status = 0;
+    // The boot program first: on a fresh disk it takes the first clusters.
+    if (options_.boot && !writeBoot(*writer)) return 1;
     if (options_.deleting) {
       if (!deleteFiles(*writer, &status)) return status;
     } else {
@@ -149,7 +151,10 @@ class DiskRun {
     return given;
   }
 
-  bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
+  // Reads host file `path` into `file`'s bytes and time, its text made the
+  // machine's under -a --ascii; false, reported, when it cannot be read.
+  bool readFile(const d88fs::FileSystemWriter& writer, const std::string& path,
+                d88fs::NewFile* file) {
     HostFile host;
     if (!readHostFile(path, kMostFileBytes, &host)) {
       const std::string reason = host.bytes.size() > kMostFileBytes ? "too large" : failureReason();
@@ -157,33 +162,67 @@ class DiskRun {
                    reason.c_str());
       return false;
     }
-    const std::string wanted = hostName(path);
+    file->bytes = std::move(host.bytes);
+    if (options_.convertText && options_.kind == d88fs::FileKind::kAscii) {
+      if (options_.utf8) {
+        const std::string text(file->bytes.begin(), file->bytes.end());
+        const std::string converted = utf8ToShiftJis(converter_, text, true);
+        file->bytes.assign(converted.begin(), converted.end());
+      }
+      file->bytes = machineText(file->bytes, writer.lineEnd());
+    }
+    file->kind = options_.kind;
+    file->load = options_.load;
+    file->exec = options_.exec;
+    file->time = options_.time ? *options_.time : host.modified;
+    return true;
+  }
+
+  // The boot program --boot names: its name the host file's stem, as the
+  // system shortens it.
+  bool writeBoot(d88fs::FileSystemWriter& writer) {
+    const std::string& path = *options_.boot;
     d88fs::NewFile file;
+    if (!readFile(writer, path, &file)) return false;
+    const std::string base = inShiftJis(hostBaseName(path));
+    if (!writer.diskName(base.substr(0, base.rfind('.')), true, &file.name)) file.name = "BOOT";
+    file.kind = d88fs::FileKind::kBinary;
+    const d88fs::WriteOutcome outcome = writer.writeBoot(file);
+    switch (outcome.result) {
+      case d88fs::WriteOutcome::Result::kNoBoot:
+        report(kPackNoBoot);
+        return false;
+      case d88fs::WriteOutcome::Result::kTooLarge:
+        std::fprintf(messages_, shown_.text(kPackBootTooLarge).c_str(), path.c_str(),
+                     std::to_string(outcome.mostBytes).c_str());
+        return false;
+      default:
+        return reported(outcome, path, file.name);
+    }
+  }
+
+  bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
+    d88fs::NewFile file;
+    if (!readFile(writer, path, &file)) return false;
+    const std::string wanted = hostName(path);
     if (!writer.diskName(wanted, options_.shorten, &file.name)) {
       std::fprintf(messages_, shown_.text(kPackBadName).c_str(), path.c_str(),
                    shown_.show(wanted).text.c_str());
       return false;
     }
-    file.bytes = std::move(host.bytes);
-    if (options_.convertText && options_.kind == d88fs::FileKind::kAscii) {
-      if (options_.utf8) {
-        const std::string text(file.bytes.begin(), file.bytes.end());
-        const std::string converted = utf8ToShiftJis(converter_, text, true);
-        file.bytes.assign(converted.begin(), converted.end());
-      }
-      file.bytes = machineText(file.bytes, writer.lineEnd());
-    }
-    file.kind = options_.kind;
-    file.load = options_.load;
-    file.exec = options_.exec;
-    file.time = options_.time ? *options_.time : host.modified;
-    const d88fs::WriteOutcome outcome = writer.write(file, options_.keepExisting);
+    return reported(writer.write(file, options_.keepExisting), path, file.name);
+  }
+
+  // Whether `outcome` of writing host file `path` as `name` lets the run go
+  // on; reported where it says more than that the file is written.
+  bool reported(const d88fs::WriteOutcome& outcome, const std::string& path,
+                const std::string& name) {
     switch (outcome.result) {
       case d88fs::WriteOutcome::Result::kWritten:
       case d88fs::WriteOutcome::Result::kReplaced:
         return true;
       case d88fs::WriteOutcome::Result::kKept:
-        std::fprintf(messages_, "%s: %s", shown_.show(file.name).text.c_str(),
+        std::fprintf(messages_, "%s: %s", shown_.show(name).text.c_str(),
                      shown_.text(kKept).c_str());
         return true;
       case d88fs::WriteOutcome::Result::kNoRoom:
@@ -195,6 +234,7 @@ class DiskRun {
         std::fprintf(messages_, shown_.text(kPackTooLargeForFile).c_str(), path.c_str(),
                      std::to_string(outcome.mostBytes).c_str());
         return false;
+      case d88fs::WriteOutcome::Result::kNoBoot:
       case d88fs::WriteOutcome::Result::kNoEntry:
         break;
     }

@@ -619,5 +619,66 @@ TEST(PackFiles, DeleteMarksEntriesAndFreesTheirClusters) {
   }
 }
 
+TEST(PackFiles, BootProgramsGoWhereTheMachineLoadsThem) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "hubasic", "-o", "hu.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "fat:2hd", "-o", "fat.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"-F", "n88", "-o", "n88.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("ipl.bin"), pattern(1000, 1));
+  d88test::writeFile(dir.file("ipl2.bin"), pattern(5000, 2));
+  d88test::writeFile(dir.file("code.bin"), pattern(448, 3));
+  d88test::writeFile(dir.file("big.bin"), pattern(449, 4));
+  d88test::writeFile(dir.file("a.txt"), pattern(10, 5));
+
+  // Hu-BASIC: the entry in slot 0 record 1, the records from the first
+  // free cluster (2: record 32), marked used as a file's (4 records: 83).
+  ToolRun run = runPackTool({"--boot", "ipl.bin", "--load", "C000", "--exec", "c003", "hu.d88"}, work);
+  ASSERT_EQ(run.status, 0) << output(run);
+  ASSERT_EQ(runPackTool({"hu.d88", "a.txt"}, work).status, 0);
+  Bytes raw = recordBytes(dir.file("hu.d88"));
+  EXPECT_EQ(std::string(raw.begin(), raw.begin() + 0x12),
+            std::string("\x01ipl          Sys\x20", 0x12));
+  EXPECT_EQ(raw[0x1E], 32);
+  EXPECT_EQ(raw[14 * 256 + 2], 0x83);
+  EXPECT_EQ(raw[14 * 256 + 3], 0x80);  // a.txt after it
+  std::string listing = runOn("hu.d88", {"-j"}, work).out;
+  EXPECT_NE(jsonLine(listing, "ipl.Sys").find("\"size\":1000,\"length\":1000"), std::string::npos);
+  EXPECT_NE(jsonLine(listing, "ipl.Sys").find("\"loadAddress\":49152,\"execAddress\":49155"),
+            std::string::npos);
+  EXPECT_NE(jsonLine(listing, "ipl.Sys").find("\"boot\":true"), std::string::npos);
+  EXPECT_EQ(runOn("hu.d88", {"-t"}, work).status, 0);
+  ASSERT_EQ(runOn("hu.d88", {"-d", "out"}, work).status, 0);
+  EXPECT_EQ(d88test::readFile(dir.file("out/ipl.Sys")), pattern(1000, 1));
+  // A new one replaces it: the old cluster free again, the new one's two
+  // consecutive (4 and 5, as a.txt holds 3).
+  ASSERT_EQ(runPackTool({"--boot", "ipl2.bin", "hu.d88"}, work).status, 0);
+  raw = recordBytes(dir.file("hu.d88"));
+  EXPECT_EQ(raw[0x1E], 64);
+  EXPECT_EQ(Bytes(raw.begin() + 14 * 256 + 2, raw.begin() + 14 * 256 + 6),
+            Bytes({0x00, 0x80, 0x05, 0x83}));
+  ASSERT_EQ(runOn("hu.d88", {"-d", "out2"}, work).status, 0);
+  EXPECT_EQ(d88test::readFile(dir.file("out2/ipl2.Sys")), pattern(5000, 2));
+
+  // FAT: the code area of the boot sector, its parameter blocks kept.
+  const Bytes before = recordBytes(dir.file("fat.d88"));
+  ASSERT_EQ(runPackTool({"--boot", "code.bin", "fat.d88"}, work).status, 0);
+  raw = recordBytes(dir.file("fat.d88"));
+  EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 62), Bytes(before.begin(), before.begin() + 62));
+  EXPECT_EQ(Bytes(raw.begin() + 62, raw.begin() + 510), pattern(448, 3));
+  EXPECT_EQ(Bytes(raw.begin() + 510, raw.end()), Bytes(before.begin() + 510, before.end()));
+  ASSERT_EQ(runOn("fat.d88", {"--raw", "-d", "raw"}, work).status, 0);
+  checkWithFatTools(dir.file("raw/01.img"), {});
+
+  const Bytes fat = d88test::readFile(dir.file("fat.d88")).value_or(Bytes());
+  run = runPackTool({"--boot", "big.bin", "fat.d88"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackBootTooLarge, "big.bin", "448"));
+  EXPECT_EQ(d88test::readFile(dir.file("fat.d88")), fat);
+  run = runPackTool({"--boot", "code.bin", "n88.d88"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNoBoot, "n88.d88", 1));
+}
+
 }  // namespace
 }  // namespace d88unpack

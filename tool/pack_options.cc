@@ -143,7 +143,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
                             arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||
-                            arg == "--time" || arg == "--load" || arg == "--exec";
+                            arg == "--time" || arg == "--load" || arg == "--exec" ||
+                            arg == "--boot";
     if (!takesValue) {
       if (error.empty()) error = withArgument(kUnknownOption, arg);
       continue;
@@ -173,6 +174,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       } else {
         (arg == "--load" ? o.load : o.exec) = address;
       }
+    } else if (arg == "--boot") {
+      o.boot = value;
     } else if (arg == "-f") {
       o.fileSystem = value;
     } else if (arg == "--as") {
@@ -198,7 +201,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       }
     }
   }
-  o.onDisk = !haveOutput && o.inputs.size() >= 2;
+  o.onDisk = !haveOutput && (o.inputs.size() >= 2 || (o.boot && o.inputs.size() == 1));
   if (o.onDisk) {
     for (const PackInput& input : o.inputs) {
       if (input.path.empty() && error.empty()) error = kPackFormatWithFiles;

@@ -49,6 +49,7 @@ struct PackOptions {
   std::optional<uint16_t> load, exec;    // --load, --exec
   bool convertText = false;              // -a
   bool deleting = false;                 // --delete: the other inputs are names
+  std::optional<std::string> boot;       // --boot FILE
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };

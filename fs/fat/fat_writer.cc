@@ -5,6 +5,7 @@
 
 #include "d88/d88_format.h"
 #include "fs/fat/fat_entry.h"
+#include "fs/fat/fat_format.h"
 #include "fs/fat/short_name.h"
 
 namespace d88fs {
@@ -154,6 +155,23 @@ void FatWriter::deleteEntry(int32_t index) {
     rootEntry(i)[0] = kDeletedEntry;
   }
   rootEntry(index)[0] = kDeletedEntry;
+}
+
+WriteOutcome FatWriter::writeBoot(const NewFile& file) {
+  WriteOutcome outcome;
+  uint8_t* const boot = sectors_[0];
+  const int64_t most = std::min(kBootCodeEnd, geometry_.sectorSize) - kBootCodeOffset;
+  if (static_cast<int64_t>(file.bytes.size()) > most) {
+    outcome.result = WriteOutcome::Result::kTooLarge;
+    outcome.mostBytes = most;
+    return outcome;
+  }
+  // The jump at 0 goes to the code, as a formatted disk's does.
+  const uint8_t jump[] = {0xEB, kBootCodeOffset - 2, 0x90};
+  std::memcpy(boot, jump, sizeof jump);
+  std::fill(boot + kBootCodeOffset, boot + kBootCodeOffset + most, uint8_t{0});
+  std::memcpy(boot + kBootCodeOffset, file.bytes.data(), file.bytes.size());
+  return outcome;
 }
 
 WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {

@@ -2,7 +2,8 @@
 // sector describes (boot_volume.h), as DOS writes them: 8.3 names
 // (short_name.h) with the archive bit and the file's date and time, data
 // from the first free cluster upward, chains ending in FFF, every FAT copy
-// the same.
+// the same. A boot program is code put into the boot sector's code area
+// (fat_format.h), its parameter blocks kept.
 #ifndef FS_FAT_FAT_WRITER_H_
 #define FS_FAT_FAT_WRITER_H_
 
@@ -28,6 +29,7 @@ class FatWriter : public FileSystemWriter {
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
   std::vector<std::string> names() const override;
   bool remove(const std::string& name) override;
+  WriteOutcome writeBoot(const NewFile& file) override;
 
  private:
   FatWriter() = default;

@@ -115,6 +115,67 @@ bool HuBasicWriter::remove(const std::string& name) {
   return true;
 }
 
+WriteOutcome HuBasicWriter::writeBoot(const NewFile& file) {
+  WriteOutcome outcome;
+  if (static_cast<int64_t>(file.bytes.size()) > kMostBytes) {
+    outcome.result = WriteOutcome::Result::kTooLarge;
+    outcome.mostBytes = kMostBytes;
+    return outcome;
+  }
+  uint8_t* const boot = records_[0];
+  const bool hadBoot = boot[kModeOffset] == kModeBinary &&
+                       std::memcmp(boot + kExtensionOffset, "Sys", kExtensionSize) == 0;
+  std::vector<int32_t> released;
+  if (hadBoot) {
+    released = chain(d88::readLe16(boot + kStartOffset) / kClusterRecords);
+  }
+  const auto isFree = [&](int32_t c) {
+    return fat_[c] == 0x00 || std::find(released.begin(), released.end(), c) != released.end();
+  };
+  const int32_t records =
+      std::max<int32_t>(1, static_cast<int32_t>((file.bytes.size() + kTwoDRecordSize - 1) / kTwoDRecordSize));
+  const int32_t needed = (records + kClusterRecords - 1) / kClusterRecords;
+  // The IPL reads consecutive records: the first run of free clusters.
+  int32_t first = -1;
+  int64_t freeClusters = 0;
+  for (int32_t c = kFirstCluster, run = 0; c <= kLastCluster; ++c) {
+    freeClusters += isFree(c);
+    run = isFree(c) ? run + 1 : 0;
+    if (run == needed && first < 0) first = c - needed + 1;
+  }
+  if (first < 0) {
+    outcome.result = WriteOutcome::Result::kNoRoom;
+    outcome.neededBytes = int64_t{needed} * kClusterRecords * kTwoDRecordSize;
+    outcome.freeBytes = freeClusters * kClusterRecords * kTwoDRecordSize;
+    return outcome;
+  }
+  for (const int32_t c : released) fat_[c] = 0x00;
+  for (int32_t r = 0; r < records; ++r) {
+    uint8_t* const record = records_[static_cast<size_t>(first * kClusterRecords + r)];
+    const size_t at = static_cast<size_t>(r) * kTwoDRecordSize;
+    const size_t take = std::min(file.bytes.size() - std::min(at, file.bytes.size()),
+                                 static_cast<size_t>(kTwoDRecordSize));
+    std::memcpy(record, file.bytes.data() + at, take);
+    std::memset(record + take, 0, static_cast<size_t>(kTwoDRecordSize) - take);
+  }
+  for (int32_t k = 0; k < needed; ++k) {
+    const int32_t c = first + k;
+    const int32_t used = k + 1 < needed ? kClusterRecords : records - k * kClusterRecords;
+    fat_[c] = k + 1 < needed ? static_cast<uint8_t>(c + 1) : static_cast<uint8_t>(0x80 | (used - 1));
+  }
+  std::memset(boot, 0, kEntrySize);
+  boot[kModeOffset] = kModeBinary;
+  storeTwoDName(file.name, boot + kNameOffset, kNameSize, boot + kExtensionOffset, kExtensionSize);
+  std::memcpy(boot + kExtensionOffset, "Sys", kExtensionSize);
+  boot[kPasswordOffset] = kNoPassword;
+  d88::writeLe16(boot + kSizeOffset, static_cast<uint16_t>(file.bytes.size()));
+  d88::writeLe16(boot + kLoadAddressOffset, file.load.value_or(0));
+  d88::writeLe16(boot + kExecAddressOffset, file.exec.value_or(0));
+  storeDate(file.time, boot + kDateOffset);
+  d88::writeLe16(boot + kStartOffset, static_cast<uint16_t>(first * kClusterRecords));
+  return outcome;
+}
+
 WriteOutcome HuBasicWriter::write(const NewFile& file, bool keepExisting) {
   WriteOutcome outcome;
   if (static_cast<int64_t>(file.bytes.size()) > kMostBytes) {

@@ -2,7 +2,10 @@
 // does: names of 13 + 3 bytes keeping their case, the kind in the mode
 // byte, the exact size, load and execution addresses, the date and time in
 // BCD, clusters from the first free one upward, the last one's FAT byte
-// 0x80 + the records used in it - 1.
+// 0x80 + the records used in it - 1. A boot program's entry is slot 0
+// record 1 (extension "Sys", its start a record), its records consecutive
+// from the first run of free clusters that holds them, marked used in the
+// FAT as a file's.
 #ifndef FS_HUBASIC_HUBASIC_WRITER_H_
 #define FS_HUBASIC_HUBASIC_WRITER_H_
 
@@ -25,6 +28,7 @@ class HuBasicWriter : public FileSystemWriter {
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
   std::vector<std::string> names() const override;
   bool remove(const std::string& name) override;
+  WriteOutcome writeBoot(const NewFile& file) override;
   // The X1's text files end their lines with CR alone.
   const char* lineEnd() const override { return "\r"; }
 

@@ -37,11 +37,12 @@ struct WriteOutcome {
     kNoRoom,     // no room left: neededBytes, freeBytes say how much
     kNoEntry,    // the directory holds no free entry
     kTooLarge,   // larger than the system's size field holds: mostBytes
+    kNoBoot,     // the system takes no boot program from here
   };
   Result result = Result::kWritten;
   int64_t neededBytes = 0;  // with kNoRoom: what the file takes on the disk
   int64_t freeBytes = 0;    // with kNoRoom: what is free, the replaced file's included
-  int64_t mostBytes = 0;    // with kTooLarge: the largest file the system holds
+  int64_t mostBytes = 0;    // with kTooLarge: the largest the system holds
 };
 
 class FileSystemWriter {
@@ -65,6 +66,16 @@ class FileSystemWriter {
   // Deletes the file named `name` as the system does: its entry marked
   // deleted, its clusters free. False, changing nothing, when there is none.
   virtual bool remove(const std::string& name) = 0;
+
+  // Writes `file` as the disk's boot program, replacing the one there:
+  // kWritten, or kNoBoot (the default), kTooLarge or kNoRoom, the image then
+  // unchanged. The name and kind of `file` are not looked at.
+  virtual WriteOutcome writeBoot(const NewFile& file) {
+    (void)file;
+    WriteOutcome outcome;
+    outcome.result = WriteOutcome::Result::kNoBoot;
+    return outcome;
+  }
 
   // Writes `file` into the image, replacing the entry of the same name
   // unless `keepExisting`. Allocates from the first free cluster upward.
