@@ -44,7 +44,7 @@ constexpr char kPackHelp[] =
     "  --as NAME      the name of the one FILE on the disk\n"
     "  --shorten      shorten a name that does not fit (FAT: NAME~1.EXT)\n"
     "  --time T       the files' time, YYYY-MM-DD HH:MM[:SS] (default the FILE's)\n"
-    "  --force        write a write-protected image\n"
+    "  --force        write a write-protected or damaged image\n"
     "  --binary, --ascii, --basic  the files' kind on Hu-BASIC and N88-BASIC\n"
     "                 disks (default --binary; --basic: tokenized, as they are)\n"
     "  --load ADDR, --exec ADDR  a Hu-BASIC binary's addresses, in hex\n"

@@ -9,11 +9,13 @@
 #include "d88fs/file_system_writer.h"
 #include "d88fs/file_systems.h"
 #include "d88fs/held_image.h"
+#include "tool/container_run.h"
 #include "tool/encoding.h"
 #include "tool/host_file.h"
 #include "tool/host_text.h"
 #include "tool/messages.h"
 #include "tool/name_pattern.h"
+#include "tool/options.h"
 #include "tool/pack_held.h"
 #include "tool/pack_name.h"
 #include "tool/pack_plan.h"
@@ -112,6 +114,10 @@ class DiskRun {
       return false;
     }
     system_ = reading.system->name();
+    if (!options_.force && damaged(reader, identity)) {
+      report(kPackDamaged);
+      return false;
+    }
     return true;
   }
 
@@ -135,6 +141,26 @@ class DiskRun {
       deleted = deleted || matched;
     }
     return deleted;
+  }
+
+  // Whether d88unpack -t finds the image damaged (its listing and messages
+  // dropped), as a disk whose file system is damaged is not written.
+  bool damaged(d88::D88Reader& reader, const FileIdentity& identity) {
+    Options test;
+    test.mode = Mode::kTest;
+    test.container = container_;
+    test.images.push_back({options_.image, options_.image, std::to_string(options_.image)});
+    test.fileSystem = options_.fileSystem;
+    test.recursive = true;
+#ifdef _WIN32
+    std::FILE* const nowhere = std::fopen("NUL", "w");
+#else
+    std::FILE* const nowhere = std::fopen("/dev/null", "w");
+#endif
+    if (nowhere == nullptr) return false;
+    const int status = runContainer(reader, test, identity, nowhere, nowhere);
+    std::fclose(nowhere);
+    return status == 2;
   }
 
   // The disk name of host file `path`: --as, or its own name, in Shift_JIS.

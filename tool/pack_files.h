@@ -14,7 +14,8 @@ namespace d88unpack {
 // container inputs[0]. Messages go to `messages`, -v lines to `listing`.
 // Returns the exit status: 0 written (files kept under -n included); 1
 // nothing written, the container left as it was: a plain image, no such
-// image, a write-protected image without --force, no file system that is
+// image, a write-protected image or one d88unpack -t finds damaged without
+// --force, no file system that is
 // written here (or not the one -f names), a host file that cannot be read,
 // a name that does not fit, no room, a write failure.
 int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* messages);

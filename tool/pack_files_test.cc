@@ -320,6 +320,16 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
   d88test::writeFile(dir.file("small.txt"), pattern(10, 1));
   d88test::writeFile(dir.file("huge.bin"), pattern(1250305, 2));
   d88test::writeFile(dir.file("long name.txt"), pattern(10, 3));
+  // A disk whose file's chain is broken: its clusters 2 and 3, 2 marked
+  // free (the FAT is logical sector 1, the record after the boot sector's).
+  d88test::writeFile(dir.file("two clusters"), pattern(3000, 4));
+  ASSERT_EQ(runPackTool({"-F", "fat:2dd", "-o", "damaged.d88"}, work).status, 0);
+  ASSERT_EQ(runPackTool({"damaged.d88", "--as", "TWO", "two clusters"}, work).status, 0);
+  Bytes damaged = d88test::readFile(dir.file("damaged.d88")).value_or(Bytes());
+  const size_t fat = 688 + (16 + 512) + 16;
+  damaged[fat + 3] = 0x00;
+  damaged[fat + 4] &= 0xF0;
+  d88test::writeFile(dir.file("damaged.d88"), damaged);
 
   const struct {
     std::vector<std::string> arguments;
@@ -337,6 +347,7 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
       {{"protected.d88", "small.txt"}, formatted(kPackProtected, "protected.d88", 1)},
       {{"disk.d88", "-i", "2", "small.txt"}, formatted(kPackNoImage, "disk.d88", 2)},
       {{"two.d88", "-f", "fat", "small.txt"}, formatted(kPackNoWriter, "two.d88", 1)},
+      {{"damaged.d88", "small.txt"}, formatted(kPackDamaged, "damaged.d88", 1)},
       {{"plain.img", "small.txt"}, formatted(kPackPlainRefused, "plain.img", "plain.img")},
   };
   for (const auto& c : cases) {
@@ -351,11 +362,16 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
     }
     EXPECT_EQ(d88test::readFile(container), before);
   }
-  const std::vector<std::string> files = {"disk.d88", "huge.bin", "long name.txt", "plain.img",
-                                          "protected.d88", "small.txt", "two.d88"};
+  const std::vector<std::string> files = {
+      "damaged.d88", "disk.d88",  "huge.bin",     "long name.txt", "plain.img",
+      "protected.d88", "small.txt", "two clusters", "two.d88"};
   EXPECT_EQ(dir.entries(), files);
 
-  // --force writes a protected image, and keeps its mark; -i another image.
+  // --force writes a damaged image, and a protected one, which keeps its
+  // mark; -i another image.
+  ASSERT_EQ(runPackTool({"--force", "damaged.d88", "b.txt"}, work).status, 1);  // no such file
+  d88test::writeFile(dir.file("b.txt"), pattern(10, 4));
+  ASSERT_EQ(runPackTool({"--force", "damaged.d88", "b.txt"}, work).status, 0);
   ASSERT_EQ(runPackTool({"--force", "protected.d88", "small.txt"}, work).status, 0);
   EXPECT_EQ(d88test::readFile(dir.file("protected.d88")).value_or(Bytes()).at(0x1A), 0x10);
   const ToolRun second = runPackTool({"-i", "2", "two.d88", "small.txt"}, work);
