@@ -230,12 +230,32 @@ TEST(PackFormat, BasicDisksHoldWhatTheirMachinesFormat) {
   }
 }
 
-TEST(PackFormat, UnknownFormatIsAUsageError) {
-  TempDir dir;
-  const ToolRun run = runPackTool({"-F", "fat:8inch", "-o", "disk.d88"}, dir.path().string());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("fat:8inch: ", 0), 0u) << run.err;
-  EXPECT_TRUE(dir.entries().empty());
+TEST(PackFormat, UsageErrorsWriteNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"-F", "fat:8inch", "-o", "disk.d88"}, formatted(kPackUnknownFormat, "fat:8inch")},
+      {{"-F", "n88", "disk.d88", "a.txt"}, kPackFormatWithFiles},
+      {{"--as", "X", "disk.d88", "a.txt", "b.txt"}, kPackAsOneFile},
+      {{"--time", "1995-02-29 10:00", "disk.d88", "a.txt"},
+       formatted(kPackBadTime, "1995-02-29 10:00")},
+      {{"--load", "10000", "disk.d88", "a.txt"}, formatted(kPackBadAddress, "10000")},
+      {{"--exec", "0x100", "disk.d88", "a.txt"}, formatted(kPackBadAddress, "0x100")},
+      {{"-i", "0", "disk.d88", "a.txt"}, formatted(kBadImageList, "0")},
+      {{"--boot", "ipl.bin", "-F", "hubasic", "-o", "disk.d88"},
+       formatted(kPackFileOptionWithOutput, "--boot")},
+      {{"disk.d88"}, kPackNoOutput},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    TempDir dir;
+    const ToolRun run = runPackTool(c.arguments, dir.path().string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("Usage: d88pack"), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.entries().empty());
+  }
 }
 
 

@@ -108,6 +108,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
   PackOptions& o = line.options;
   bool onlyInputs = false;
   bool haveOutput = false;
+  // The first option given that writes files onto a disk, which -o excludes.
+  std::string fileOption;
   std::string error;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
@@ -133,6 +135,11 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "-u") { o.utf8 = true; continue; }
     if (arg == "--protect") { o.protect = true; continue; }
     if (arg == "--pad") { o.pad = true; continue; }
+    const bool writesFiles =
+        arg == "--shorten" || arg == "--force" || arg == "--binary" || arg == "--ascii" ||
+        arg == "--basic" || arg == "-a" || arg == "--delete" || arg == "-i" || arg == "-f" ||
+        arg == "--as" || arg == "--time" || arg == "--load" || arg == "--exec" || arg == "--boot";
+    if (writesFiles && fileOption.empty()) fileOption = arg;
     if (arg == "--shorten") { o.shorten = true; continue; }
     if (arg == "--force") { o.force = true; continue; }
     if (arg == "--binary") { o.kind = d88fs::FileKind::kBinary; continue; }
@@ -200,6 +207,9 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
         o.geometry = geometry;
       }
     }
+  }
+  if (haveOutput && !fileOption.empty() && error.empty()) {
+    error = withArgument(kPackFileOptionWithOutput, fileOption);
   }
   o.onDisk = !haveOutput && (o.inputs.size() >= 2 || (o.boot && o.inputs.size() == 1));
   if (o.onDisk) {

@@ -70,7 +70,7 @@ struct PackCommandLine {
 // option, an option without its value, a geometry, media, fill byte, -F
 // format, image number or time that is not valid, no -o and fewer than two
 // inputs, no input, --as with more than one file, -F or --blank among files
-// to write.
+// to write, an option of writing files with -o.
 PackCommandLine parsePackCommandLine(int argc, const char* const* argv);
 
 }  // namespace d88unpack
