@@ -11,6 +11,18 @@ namespace d88unpack {
 
 namespace {
 
+d88fs::StoredTime localTime(std::time_t moment) {
+  std::tm local{};
+#ifdef _WIN32
+  const bool converted = localtime_s(&local, &moment) == 0;
+#else
+  const bool converted = localtime_r(&moment, &local) != nullptr;
+#endif
+  if (!converted) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
 // The modification time of the open `stream`, local; the epoch where it
 // cannot be told.
 d88fs::StoredTime modificationTime(std::FILE* stream) {
@@ -18,17 +30,11 @@ d88fs::StoredTime modificationTime(std::FILE* stream) {
 #ifdef _WIN32
   struct _stat64 info;
   if (_fstat64(_fileno(stream), &info) == 0) moment = static_cast<std::time_t>(info.st_mtime);
-  std::tm local{};
-  const bool converted = localtime_s(&local, &moment) == 0;
 #else
   struct stat info;
   if (fstat(fileno(stream), &info) == 0) moment = info.st_mtime;
-  std::tm local{};
-  const bool converted = localtime_r(&moment, &local) != nullptr;
 #endif
-  if (!converted) return {};
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return localTime(moment);
 }
 
 }  // namespace
@@ -50,6 +56,8 @@ bool readHostFile(const std::string& path, int64_t most, HostFile* file) {
   std::fclose(stream);
   return read;
 }
+
+d88fs::StoredTime currentTime() { return localTime(std::time(nullptr)); }
 
 std::string hostBaseName(const std::string& path) {
   const size_t slash = path.find_last_of(systemRefusesCharacter('\\') ? "/\\" : "/");

@@ -19,6 +19,9 @@ struct HostFile {
 // `most` bytes (no disk holds it: the reason is then empty).
 bool readHostFile(const std::string& path, int64_t most, HostFile* file);
 
+// The time now, local.
+d88fs::StoredTime currentTime();
+
 // The last component of `path`: what follows its last separator.
 std::string hostBaseName(const std::string& path);
 

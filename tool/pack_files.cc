@@ -48,6 +48,9 @@ class DiskRun {
     int status = 0;
     // The boot program first: on a fresh disk it takes the first clusters.
     if (options_.boot && !writeBoot(*writer)) return 1;
+    for (const std::string& directory : options_.directories) {
+      if (!makeDirectory(*writer, directory)) return 1;
+    }
     if (options_.deleting) {
       if (!deleteFiles(*writer, &status)) return status;
     } else {
@@ -227,6 +230,18 @@ class DiskRun {
     }
   }
 
+  bool makeDirectory(d88fs::FileSystemWriter& writer, const std::string& given) {
+    const std::string wanted = inShiftJis(given);
+    std::string name;
+    if (!writer.diskName(wanted, false, &name)) {
+      std::fprintf(messages_, shown_.text(kPackBadName).c_str(), given.c_str(),
+                   shown_.show(wanted).text.c_str());
+      return false;
+    }
+    d88fs::StoredTime time = options_.time ? *options_.time : currentTime();
+    return reported(writer.makeDirectory(name, time), given, name);
+  }
+
   bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
     d88fs::NewFile file;
     if (!readFile(writer, path, &file)) return false;
@@ -260,6 +275,13 @@ class DiskRun {
         std::fprintf(messages_, shown_.text(kPackTooLargeForFile).c_str(), path.c_str(),
                      std::to_string(outcome.mostBytes).c_str());
         return false;
+      case d88fs::WriteOutcome::Result::kNoDirectory: {
+        const size_t slash = name.rfind('/');
+        const std::string directory = slash == std::string::npos ? name : name.substr(0, slash);
+        std::fprintf(messages_, shown_.text(kPackNoDiskDirectory).c_str(), path.c_str(),
+                     shown_.show(directory).text.c_str());
+        return false;
+      }
       case d88fs::WriteOutcome::Result::kNoBoot:
       case d88fs::WriteOutcome::Result::kNoEntry:
         break;

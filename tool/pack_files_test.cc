@@ -716,5 +716,53 @@ TEST(PackFiles, BootProgramsGoWhereTheMachineLoadsThem) {
   EXPECT_EQ(run.err, formatted(kPackNoBoot, "n88.d88", 1));
 }
 
+TEST(PackFiles, FatSubdirectoriesAreMadeAndWrittenInto) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "fat:2dd", "-o", "disk.d88"}, work).status, 0);
+  const std::string time = "1995-07-14 13:45:30";
+  ToolRun run = runPackTool({"--time", time, "--mkdir", "games/old", "disk.d88"}, work);
+  ASSERT_EQ(run.status, 0) << output(run);
+  // 40 files: more than a cluster of 32 entries holds, "." and ".." first.
+  std::vector<std::string> arguments = {"--time", time, "disk.d88", "--as", "games/a.txt", "a"};
+  d88test::writeFile(dir.file("a"), pattern(3000, 0));
+  run = runPackTool(arguments, work);
+  ASSERT_EQ(run.status, 0) << output(run);
+  for (int k = 1; k <= 40; ++k) {
+    const std::string name = "f" + std::to_string(k);
+    d88test::writeFile(dir.file(name), pattern(10, k));
+    run = runPackTool({"--time", time, "disk.d88", "--as", "games/old/" + name, name}, work);
+    ASSERT_EQ(run.status, 0) << output(run);
+  }
+  run = runPackTool({"disk.d88", "--as", "none/x", "a"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNoDiskDirectory, "a", "NONE"));
+
+  const ToolRun listing = runOn("disk.d88", {"-r", "-l"}, work);
+  EXPECT_EQ(listing.out.substr(0, listing.out.find("GAMES/OLD/F1 ")),
+            "GAMES               0 1995/07/14 13:45:30 D    \n"
+            "GAMES/OLD           0 1995/07/14 13:45:30 D    \n");
+  EXPECT_NE(listing.out.find("GAMES/A.TXT      3000"), std::string::npos) << listing.out;
+  EXPECT_EQ(runOn("disk.d88", {"-t", "-r"}, work).status, 0);
+  ASSERT_EQ(runOn("disk.d88", {"-r", "-d", "out"}, work).status, 0);
+  EXPECT_EQ(d88test::readFile(dir.file("out/GAMES/A.TXT")), pattern(3000, 0));
+  EXPECT_EQ(d88test::readFile(dir.file("out/GAMES/OLD/F40")), pattern(10, 40));
+  ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw"}, work).status, 0);
+  checkWithFatTools(dir.file("raw/01.img"), {"GAMES        <DIR>"});
+  if (installed("mdir")) {
+    int status = 0;
+    const std::string old =
+        shell("MTOOLS_SKIP_CHECK=1 mdir -i '" + dir.file("raw/01.img") + "' ::games/old", &status);
+    EXPECT_NE(old.find("F40                 10"), std::string::npos) << old;
+    EXPECT_NE(old.find("42 files"), std::string::npos) << old;
+  }
+
+  // Another system has no directories.
+  ASSERT_EQ(runPackTool({"-F", "n88", "-o", "n88.d88"}, work).status, 0);
+  run = runPackTool({"--mkdir", "GAMES", "n88.d88"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNoDiskDirectory, "GAMES", "GAMES"));
+}
+
 }  // namespace
 }  // namespace d88unpack

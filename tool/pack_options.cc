@@ -138,7 +138,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     const bool writesFiles =
         arg == "--shorten" || arg == "--force" || arg == "--binary" || arg == "--ascii" ||
         arg == "--basic" || arg == "-a" || arg == "--delete" || arg == "-i" || arg == "-f" ||
-        arg == "--as" || arg == "--time" || arg == "--load" || arg == "--exec" || arg == "--boot";
+        arg == "--as" || arg == "--time" || arg == "--load" || arg == "--exec" || arg == "--boot" ||
+        arg == "--mkdir";
     if (writesFiles && fileOption.empty()) fileOption = arg;
     if (arg == "--shorten") { o.shorten = true; continue; }
     if (arg == "--force") { o.force = true; continue; }
@@ -151,7 +152,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
                             arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||
                             arg == "--time" || arg == "--load" || arg == "--exec" ||
-                            arg == "--boot";
+                            arg == "--boot" || arg == "--mkdir";
     if (!takesValue) {
       if (error.empty()) error = withArgument(kUnknownOption, arg);
       continue;
@@ -183,6 +184,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       }
     } else if (arg == "--boot") {
       o.boot = value;
+    } else if (arg == "--mkdir") {
+      o.directories.push_back(value);
     } else if (arg == "-f") {
       o.fileSystem = value;
     } else if (arg == "--as") {
@@ -211,7 +214,8 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
   if (haveOutput && !fileOption.empty() && error.empty()) {
     error = withArgument(kPackFileOptionWithOutput, fileOption);
   }
-  o.onDisk = !haveOutput && (o.inputs.size() >= 2 || (o.boot && o.inputs.size() == 1));
+  o.onDisk = !haveOutput && (o.inputs.size() >= 2 ||
+                             ((o.boot || !o.directories.empty()) && o.inputs.size() == 1));
   if (o.onDisk) {
     for (const PackInput& input : o.inputs) {
       if (input.path.empty() && error.empty()) error = kPackFormatWithFiles;

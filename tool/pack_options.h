@@ -50,6 +50,7 @@ struct PackOptions {
   bool convertText = false;              // -a
   bool deleting = false;                 // --delete: the other inputs are names
   std::optional<std::string> boot;       // --boot FILE
+  std::vector<std::string> directories;  // --mkdir DIR, in order
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };

@@ -54,22 +54,94 @@ std::unique_ptr<FatWriter> FatWriter::open(HeldImage& image) {
   return writer;
 }
 
-uint8_t* FatWriter::rootEntry(int32_t index) const {
+FatWriter::Entries FatWriter::rootDirectory() const {
+  Entries entries;
   const int32_t perSector = geometry_.sectorSize / kDirectoryEntrySize;
-  return sectors_[static_cast<size_t>(geometry_.rootStart() + index / perSector)] +
-         (index % perSector) * kDirectoryEntrySize;
+  for (int32_t i = 0; i < geometry_.rootEntries; ++i) {
+    entries.push_back(sectors_[static_cast<size_t>(geometry_.rootStart() + i / perSector)] +
+                      (i % perSector) * kDirectoryEntrySize);
+  }
+  return entries;
 }
 
-int32_t FatWriter::findEntry(const StoredName& stored) const {
-  for (int32_t i = 0; i < geometry_.rootEntries; ++i) {
-    const uint8_t* const entry = rootEntry(i);
+FatWriter::Entries FatWriter::clusterDirectory(int32_t start) const {
+  Entries entries;
+  const int32_t perSector = geometry_.sectorSize / kDirectoryEntrySize;
+  for (const int32_t c : chain(start)) {
+    for (int32_t s = 0; s < geometry_.sectorsPerCluster; ++s) {
+      uint8_t* const sector = sectors_[static_cast<size_t>(firstSector(c) + s)];
+      for (int32_t k = 0; k < perSector; ++k) entries.push_back(sector + k * kDirectoryEntrySize);
+    }
+  }
+  return entries;
+}
+
+int32_t FatWriter::firstSector(int32_t cluster) const {
+  return geometry_.dataStart() + (cluster - 2) * geometry_.sectorsPerCluster;
+}
+
+int32_t FatWriter::findIn(const Entries& entries, const StoredName& stored, bool directory) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint8_t* const entry = entries[i];
     if (entry[0] == kEndOfDirectory) break;
     if (entry[0] == kDeletedEntry) continue;
     const uint8_t attributes = entry[kEntryAttributesOffset];
-    if ((attributes & (kAttributeVolumeLabel | kAttributeDirectory)) != 0) continue;
-    if (std::memcmp(entry, stored.data(), stored.size()) == 0) return i;
+    if (attributes == kAttributeLongName || (attributes & kAttributeVolumeLabel) != 0) continue;
+    if (((attributes & kAttributeDirectory) != 0) != directory) continue;
+    if (std::memcmp(entry, stored.data(), stored.size()) == 0) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+bool FatWriter::directoryOf(const std::string& path, Entries* entries, int32_t* cluster) const {
+  *entries = rootDirectory();
+  *cluster = 0;
+  size_t at = 0;
+  while (at < path.size()) {
+    const size_t slash = path.find('/', at);
+    const std::string part = path.substr(at, slash == std::string::npos ? slash : slash - at);
+    at = slash == std::string::npos ? path.size() : slash + 1;
+    const int32_t index = findIn(*entries, storedName(part), true);
+    if (index < 0) return false;
+    *cluster = d88::readLe16((*entries)[static_cast<size_t>(index)] + kEntryStartClusterOffset);
+    if (*cluster < 2 || *cluster > geometry_.clusterCount() + 1) return false;
+    *entries = clusterDirectory(*cluster);
+  }
+  return true;
+}
+
+int32_t FatWriter::freeEntry(const Entries& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i][0] == kEndOfDirectory || entries[i][0] == kDeletedEntry) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+int64_t FatWriter::freeClusters() const {
+  int64_t free = 0;
+  for (int32_t c = 2; c <= geometry_.clusterCount() + 1; ++c) free += fatValue(c) == 0;
+  return free;
+}
+
+int32_t FatWriter::takeCluster(int32_t previous) {
+  for (int32_t c = 2; c <= geometry_.clusterCount() + 1; ++c) {
+    if (fatValue(c) != 0) continue;
+    setFat(c, kEndOfChain);
+    if (previous != 0) setFat(previous, static_cast<uint16_t>(c));
+    return c;
+  }
+  return 0;
+}
+
+void FatWriter::growDirectory(int32_t start) {
+  const std::vector<int32_t> clusters = chain(start);
+  const int32_t added = takeCluster(clusters.back());
+  for (int32_t s = 0; s < geometry_.sectorsPerCluster; ++s) {
+    uint8_t* const sector = sectors_[static_cast<size_t>(firstSector(added) + s)];
+    std::fill(sector, sector + geometry_.sectorSize, uint8_t{0});
+  }
 }
 
 uint16_t FatWriter::fatValue(int32_t cluster) const {
@@ -113,22 +185,46 @@ std::vector<int32_t> FatWriter::chain(int32_t start) const {
 }
 
 bool FatWriter::diskName(const std::string& hostName, bool shorten, std::string* name) const {
-  if (fitShortName(hostName, name)) return true;
-  if (!shorten) return false;
-  return shortenName(hostName,
-                     [this](const std::string& candidate) {
-                       return findEntry(storedName(candidate)) >= 0;
+  // DIR/NAME: every directory's name must fit as it stands.
+  const size_t slash = hostName.rfind('/');
+  std::string directory;
+  if (slash != std::string::npos) {
+    for (size_t at = 0; at <= slash;) {
+      const size_t next = hostName.find('/', at);
+      std::string part;
+      if (!fitShortName(hostName.substr(at, next - at), &part)) return false;
+      directory += part + "/";
+      at = next + 1;
+    }
+  }
+  const std::string leaf = slash == std::string::npos ? hostName : hostName.substr(slash + 1);
+  std::string fitted;
+  if (!fitShortName(leaf, &fitted)) {
+    Entries entries;
+    int32_t cluster = 0;
+    const bool found = directoryOf(directory.empty() ? "" : directory.substr(0, directory.size() - 1),
+                                   &entries, &cluster);
+    if (!shorten ||
+        !shortenName(leaf,
+                     [&](const std::string& candidate) {
+                       return found && findIn(entries, storedName(candidate), false) >= 0;
                      },
-                     name);
+                     &fitted)) {
+      return false;
+    }
+  }
+  *name = directory + fitted;
+  return true;
 }
 
 std::vector<std::string> FatWriter::names() const {
   std::vector<std::string> found;
-  for (int32_t i = 0; i < geometry_.rootEntries; ++i) {
-    const uint8_t* const entry = rootEntry(i);
+  for (const uint8_t* entry : rootDirectory()) {
     if (entry[0] == kEndOfDirectory) break;
     if (entry[0] == kDeletedEntry) continue;
-    if ((entry[kEntryAttributesOffset] & (kAttributeVolumeLabel | kAttributeDirectory)) != 0) {
+    const uint8_t attributes = entry[kEntryAttributesOffset];
+    if (attributes == kAttributeLongName ||
+        (attributes & (kAttributeVolumeLabel | kAttributeDirectory)) != 0) {
       continue;
     }
     found.push_back(decodeDirectoryEntry(entry).name);
@@ -137,24 +233,98 @@ std::vector<std::string> FatWriter::names() const {
 }
 
 bool FatWriter::remove(const std::string& name) {
-  const int32_t index = findEntry(storedName(name));
+  const Entries entries = rootDirectory();
+  const int32_t index = findIn(entries, storedName(name), false);
   if (index < 0) return false;
-  for (const int32_t c : chain(d88::readLe16(rootEntry(index) + kEntryStartClusterOffset))) {
-    setFat(c, 0);
-  }
-  deleteEntry(index);
+  const uint8_t* const entry = entries[static_cast<size_t>(index)];
+  for (const int32_t c : chain(d88::readLe16(entry + kEntryStartClusterOffset))) setFat(c, 0);
+  deleteEntry(entries, index);
   return true;
 }
 
-void FatWriter::deleteEntry(int32_t index) {
+void FatWriter::deleteEntry(const Entries& entries, int32_t index) {
   // Long-name entries before an entry name it: deleted with it.
   for (int32_t i = index - 1;
-       i >= 0 && rootEntry(i)[kEntryAttributesOffset] == kAttributeLongName &&
-       rootEntry(i)[0] != kDeletedEntry;
+       i >= 0 && entries[static_cast<size_t>(i)][kEntryAttributesOffset] == kAttributeLongName &&
+       entries[static_cast<size_t>(i)][0] != kDeletedEntry;
        --i) {
-    rootEntry(i)[0] = kDeletedEntry;
+    entries[static_cast<size_t>(i)][0] = kDeletedEntry;
   }
-  rootEntry(index)[0] = kDeletedEntry;
+  entries[static_cast<size_t>(index)][0] = kDeletedEntry;
+}
+
+void FatWriter::fillEntry(uint8_t* entry, const StoredName& stored, uint8_t attributes,
+                          const StoredTime& time, int32_t start, uint32_t size) {
+  std::fill(entry, entry + kDirectoryEntrySize, uint8_t{0});
+  std::memcpy(entry, stored.data(), stored.size());
+  entry[kEntryAttributesOffset] = attributes;
+  uint16_t date = 0, clock = 0;
+  packTime(time, &date, &clock);
+  d88::writeLe16(entry + kEntryTimeOffset, clock);
+  d88::writeLe16(entry + kEntryDateOffset, date);
+  d88::writeLe16(entry + kEntryStartClusterOffset, static_cast<uint16_t>(start));
+  d88::writeLe32(entry + kEntrySizeOffset, size);
+}
+
+WriteOutcome FatWriter::makeDirectory(const std::string& path, const StoredTime& time) {
+  WriteOutcome outcome;
+  outcome.result = WriteOutcome::Result::kKept;
+  Entries entries = rootDirectory();
+  int32_t parent = 0;
+  size_t at = 0;
+  while (at < path.size()) {
+    const size_t slash = path.find('/', at);
+    const std::string part = path.substr(at, slash == std::string::npos ? slash : slash - at);
+    at = slash == std::string::npos ? path.size() : slash + 1;
+    const StoredName stored = storedName(part);
+    int32_t index = findIn(entries, stored, true);
+    if (index < 0) {
+      // A new directory: one cluster, and one more for its parent when
+      // that is a full subdirectory.
+      index = freeEntry(entries);
+      const bool grow = index < 0 && parent != 0;
+      if (index < 0 && !grow) {
+        outcome.result = WriteOutcome::Result::kNoEntry;
+        return outcome;
+      }
+      const int64_t needed = grow ? 2 : 1;
+      const int64_t clusterBytes = int64_t{geometry_.sectorSize} * geometry_.sectorsPerCluster;
+      if (freeClusters() < needed) {
+        outcome.result = WriteOutcome::Result::kNoRoom;
+        outcome.neededBytes = needed * clusterBytes;
+        outcome.freeBytes = freeClusters() * clusterBytes;
+        return outcome;
+      }
+      if (grow) {
+        const size_t before = entries.size();
+        growDirectory(parent);
+        entries = clusterDirectory(parent);
+        index = static_cast<int32_t>(before);
+      }
+      const int32_t made = takeCluster(0);
+      for (int32_t s = 0; s < geometry_.sectorsPerCluster; ++s) {
+        uint8_t* const sector = sectors_[static_cast<size_t>(firstSector(made) + s)];
+        std::fill(sector, sector + geometry_.sectorSize, uint8_t{0});
+      }
+      fillEntry(entries[static_cast<size_t>(index)], stored, kAttributeDirectory, time, made, 0);
+      // Its first two entries: itself and its parent (0 for the root).
+      const Entries own = clusterDirectory(made);
+      StoredName dot;
+      dot.fill(' ');
+      dot[0] = '.';
+      fillEntry(own[0], dot, kAttributeDirectory, time, made, 0);
+      dot[1] = '.';
+      fillEntry(own[1], dot, kAttributeDirectory, time, parent, 0);
+      outcome.result = WriteOutcome::Result::kWritten;
+    }
+    parent = d88::readLe16(entries[static_cast<size_t>(index)] + kEntryStartClusterOffset);
+    if (parent < 2 || parent > geometry_.clusterCount() + 1) {
+      outcome.result = WriteOutcome::Result::kNoDirectory;
+      return outcome;
+    }
+    entries = clusterDirectory(parent);
+  }
+  return outcome;
 }
 
 WriteOutcome FatWriter::writeBoot(const NewFile& file) {
@@ -176,32 +346,40 @@ WriteOutcome FatWriter::writeBoot(const NewFile& file) {
 
 WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {
   WriteOutcome outcome;
-  const StoredName stored = storedName(file.name);
-  int32_t index = findEntry(stored);
+  const size_t slash = file.name.rfind('/');
+  Entries entries;
+  int32_t directory = 0;
+  if (!directoryOf(slash == std::string::npos ? "" : file.name.substr(0, slash), &entries,
+                   &directory)) {
+    outcome.result = WriteOutcome::Result::kNoDirectory;
+    return outcome;
+  }
+  const StoredName stored =
+      storedName(slash == std::string::npos ? file.name : file.name.substr(slash + 1));
+  int32_t index = findIn(entries, stored, false);
   const bool replacing = index >= 0;
   if (replacing && keepExisting) {
     outcome.result = WriteOutcome::Result::kKept;
     return outcome;
   }
   std::vector<int32_t> old;
+  bool grow = false;
   if (replacing) {
-    old = chain(d88::readLe16(rootEntry(index) + kEntryStartClusterOffset));
+    old = chain(d88::readLe16(entries[static_cast<size_t>(index)] + kEntryStartClusterOffset));
   } else {
-    for (int32_t i = 0; i < geometry_.rootEntries && index < 0; ++i) {
-      const uint8_t first = rootEntry(i)[0];
-      if (first == kEndOfDirectory || first == kDeletedEntry) index = i;
-    }
-    if (index < 0) {
+    index = freeEntry(entries);
+    // A full subdirectory grows by a cluster; the root cannot.
+    grow = index < 0 && directory != 0;
+    if (index < 0 && !grow) {
       outcome.result = WriteOutcome::Result::kNoEntry;
       return outcome;
     }
   }
   // Room first: nothing changes unless the whole file fits.
   const int64_t clusterBytes = int64_t{geometry_.sectorSize} * geometry_.sectorsPerCluster;
-  const int64_t needed = (static_cast<int64_t>(file.bytes.size()) + clusterBytes - 1) / clusterBytes;
-  int64_t free = static_cast<int64_t>(old.size());
-  const int32_t last = geometry_.clusterCount() + 1;
-  for (int32_t c = 2; c <= last; ++c) free += fatValue(c) == 0;
+  const int64_t needed =
+      (static_cast<int64_t>(file.bytes.size()) + clusterBytes - 1) / clusterBytes + (grow ? 1 : 0);
+  const int64_t free = static_cast<int64_t>(old.size()) + freeClusters();
   if (needed > free) {
     outcome.result = WriteOutcome::Result::kNoRoom;
     outcome.neededBytes = needed * clusterBytes;
@@ -210,37 +388,30 @@ WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {
   }
   outcome.result = replacing ? WriteOutcome::Result::kReplaced : WriteOutcome::Result::kWritten;
   for (const int32_t c : old) setFat(c, 0);
+  if (grow) {
+    const size_t before = entries.size();
+    growDirectory(directory);
+    entries = clusterDirectory(directory);
+    index = static_cast<int32_t>(before);
+  }
 
   int32_t start = 0;
   int32_t previous = 0;
-  size_t at = 0;
-  for (int32_t c = 2; c <= last && at < file.bytes.size(); ++c) {
-    if (fatValue(c) != 0) continue;
-    const int32_t firstSector = geometry_.dataStart() + (c - 2) * geometry_.sectorsPerCluster;
+  for (size_t at = 0; at < file.bytes.size();) {
+    const int32_t c = takeCluster(previous);
     for (int32_t s = 0; s < geometry_.sectorsPerCluster; ++s) {
-      uint8_t* const sector = sectors_[static_cast<size_t>(firstSector + s)];
+      uint8_t* const sector = sectors_[static_cast<size_t>(firstSector(c) + s)];
       const size_t take = std::min(file.bytes.size() - at, static_cast<size_t>(geometry_.sectorSize));
       std::memcpy(sector, file.bytes.data() + at, take);
       std::fill(sector + take, sector + geometry_.sectorSize, uint8_t{0});
       at += take;
     }
-    setFat(c, kEndOfChain);
-    if (previous != 0) setFat(previous, static_cast<uint16_t>(c));
     if (start == 0) start = c;
     previous = c;
   }
-
-  if (replacing) deleteEntry(index);
-  uint8_t* const entry = rootEntry(index);
-  std::fill(entry, entry + kDirectoryEntrySize, uint8_t{0});
-  std::memcpy(entry, stored.data(), stored.size());
-  entry[kEntryAttributesOffset] = kAttributeArchive;
-  uint16_t date = 0, clock = 0;
-  packTime(file.time, &date, &clock);
-  d88::writeLe16(entry + kEntryTimeOffset, clock);
-  d88::writeLe16(entry + kEntryDateOffset, date);
-  d88::writeLe16(entry + kEntryStartClusterOffset, static_cast<uint16_t>(start));
-  d88::writeLe32(entry + kEntrySizeOffset, static_cast<uint32_t>(file.bytes.size()));
+  if (replacing) deleteEntry(entries, index);
+  fillEntry(entries[static_cast<size_t>(index)], stored, kAttributeArchive, file.time, start,
+            static_cast<uint32_t>(file.bytes.size()));
   return outcome;
 }
 

@@ -38,6 +38,7 @@ struct WriteOutcome {
     kNoEntry,    // the directory holds no free entry
     kTooLarge,   // larger than the system's size field holds: mostBytes
     kNoBoot,     // the system takes no boot program from here
+    kNoDirectory,  // the directory named is not on the disk (or has none)
   };
   Result result = Result::kWritten;
   int64_t neededBytes = 0;  // with kNoRoom: what the file takes on the disk
@@ -77,7 +78,20 @@ class FileSystemWriter {
     return outcome;
   }
 
-  // Writes `file` into the image, replacing the entry of the same name
+  // Makes the directory `path` ("A" or "A/B", each part as diskName()
+  // gives it) and every missing one on its way: kWritten, kKept (it is
+  // there), or kNoDirectory (the default: the system has none), kNoEntry,
+  // kNoRoom, the image then unchanged but for directories made on the way.
+  virtual WriteOutcome makeDirectory(const std::string& path, const StoredTime& time) {
+    (void)path;
+    (void)time;
+    WriteOutcome outcome;
+    outcome.result = WriteOutcome::Result::kNoDirectory;
+    return outcome;
+  }
+
+  // Writes `file` into the image (on FAT, a name "DIR/NAME" into that
+  // subdirectory: kNoDirectory when it is missing), replacing the entry of the same name
   // unless `keepExisting`. Allocates from the first free cluster upward.
   // On any result but kWritten and kReplaced the image is unchanged.
   virtual WriteOutcome write(const NewFile& file, bool keepExisting) = 0;
