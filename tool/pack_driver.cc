@@ -66,7 +66,7 @@ constexpr char kPackSynopsis[] =
     "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [-F FORMAT] "
     "[--name TEXT] "
     "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
-    "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--time T] [--force] "
+    "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--mkdir DIR] [--time T] [--force] "
     "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n"
     "       %s --delete [-i N] [-f FS] [--force] [-u] CONTAINER NAME...\n"
     "       %s --boot FILE [--load ADDR] [--exec ADDR] CONTAINER [FILE...]\n";
