@@ -1,8 +1,9 @@
 // Fuzz target for the file-system writers: the input is a container. Each
 // image the reader finds is held in memory and, where a writer takes its
 // file system, given files to write (their sizes and bytes drawn from the
-// input), a boot program, and the deletion of a file; none of it may read
-// or write out of bounds. The image is then written as a container and
+// input), a boot program, the deletion of a file and, on FAT, a
+// subdirectory with a file in it; none of it may read or write out of
+// bounds. The image is then written as a container and
 // read back through the file system: every file written and not deleted
 // since is there under its name, with its bytes (N88-BASIC's in whole
 // records, the rest of the last one zeros), and the deleted one is gone.
@@ -80,11 +81,22 @@ void checkReadBack(const std::vector<uint8_t>& container, const std::string& sys
   }
   std::vector<d88fs::Entry> entries;
   reading.volume->entries(nullptr, &entries);
-  for (const Written& file : files) {
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const d88fs::Entry& e) {
+  // A file "SUB/NAME" is looked for in the root's directory SUB.
+  std::vector<d88fs::Entry> sub;
+  for (const d88fs::Entry& e : entries) {
+    if (e.kind == d88fs::EntryKind::kDirectory && e.name == "SUB") {
+      reading.volume->entries(&e, &sub);
+    }
+  }
+  for (const Written& written : files) {
+    const bool inSub = written.name.compare(0, 4, "SUB/") == 0;
+    const std::vector<d88fs::Entry>& where = inSub ? sub : entries;
+    Written file = written;
+    if (inSub) file.name.erase(0, 4);
+    const auto found = std::find_if(where.begin(), where.end(), [&](const d88fs::Entry& e) {
       return e.name == file.name && !e.bootProgram;
     });
-    if (found == entries.end()) d88fuzz::fail("a file written is not listed: " + file.name);
+    if (found == where.end()) d88fuzz::fail("a file written is not listed: " + file.name);
     d88fs::FileBytes bytes;
     reading.volume->fileBytes(*found, &bytes);
     std::vector<uint8_t> expected = file.bytes;
@@ -149,8 +161,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       boot.bytes.assign(size_t{draw(8)} * 4, 0x76);
       writer->writeBoot(boot);
     }
+    if (system == "fat" && (draw(10) & 1) &&
+        std::find(before.begin(), before.end(), "SUB") == before.end()) {
+      const d88fs::WriteOutcome made = writer->makeDirectory("SUB", d88fs::StoredTime{});
+      d88fs::NewFile file;
+      file.name = "SUB/INNER.BIN";
+      file.bytes.assign(size_t{draw(11)} * 16, 0x5A);
+      const d88fs::WriteOutcome outcome = writer->write(file, false);
+      if (made.result == d88fs::WriteOutcome::Result::kWritten &&
+          outcome.result == d88fs::WriteOutcome::Result::kWritten) {
+        files.push_back({file.name, file.bytes});
+      }
+    }
     std::string deleted;
-    if ((draw(9) & 1) && !files.empty()) {
+    if ((draw(9) & 1) && !files.empty() && files.front().name.find('/') == std::string::npos) {
       deleted = files.front().name;
       if (!writer->remove(deleted)) d88fuzz::fail("a file written cannot be deleted");
       files.erase(files.begin());

@@ -282,6 +282,10 @@ class DiskRun {
                      shown_.show(directory).text.c_str());
         return false;
       }
+      case d88fs::WriteOutcome::Result::kNameTaken:
+        std::fprintf(messages_, shown_.text(kPackNameTaken).c_str(), path.c_str(),
+                     shown_.show(name).text.c_str());
+        return false;
       case d88fs::WriteOutcome::Result::kNoBoot:
       case d88fs::WriteOutcome::Result::kNoEntry:
         break;

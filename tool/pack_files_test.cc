@@ -737,6 +737,13 @@ TEST(PackFiles, FatSubdirectoriesAreMadeAndWrittenInto) {
   run = runPackTool({"disk.d88", "--as", "none/x", "a"}, work);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, formatted(kPackNoDiskDirectory, "a", "NONE"));
+  // One entry a name: no file where a directory is, nor the other way.
+  run = runPackTool({"disk.d88", "--as", "games", "a"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNameTaken, "a", "GAMES"));
+  run = runPackTool({"--mkdir", "games/a.txt", "disk.d88"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, formatted(kPackNameTaken, "games/a.txt", "GAMES/A.TXT"));
 
   const ToolRun listing = runOn("disk.d88", {"-r", "-l"}, work);
   EXPECT_EQ(listing.out.substr(0, listing.out.find("GAMES/OLD/F1 ")),

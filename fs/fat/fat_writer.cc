@@ -278,6 +278,10 @@ WriteOutcome FatWriter::makeDirectory(const std::string& path, const StoredTime&
     at = slash == std::string::npos ? path.size() : slash + 1;
     const StoredName stored = storedName(part);
     int32_t index = findIn(entries, stored, true);
+    if (index < 0 && findIn(entries, stored, false) >= 0) {
+      outcome.result = WriteOutcome::Result::kNameTaken;
+      return outcome;
+    }
     if (index < 0) {
       // A new directory: one cluster, and one more for its parent when
       // that is a full subdirectory.
@@ -356,6 +360,10 @@ WriteOutcome FatWriter::write(const NewFile& file, bool keepExisting) {
   }
   const StoredName stored =
       storedName(slash == std::string::npos ? file.name : file.name.substr(slash + 1));
+  if (findIn(entries, stored, true) >= 0) {
+    outcome.result = WriteOutcome::Result::kNameTaken;
+    return outcome;
+  }
   int32_t index = findIn(entries, stored, false);
   const bool replacing = index >= 0;
   if (replacing && keepExisting) {

@@ -39,6 +39,7 @@ struct WriteOutcome {
     kTooLarge,   // larger than the system's size field holds: mostBytes
     kNoBoot,     // the system takes no boot program from here
     kNoDirectory,  // the directory named is not on the disk (or has none)
+    kNameTaken,    // a directory has the file's name, or a file the directory's
   };
   Result result = Result::kWritten;
   int64_t neededBytes = 0;  // with kNoRoom: what the file takes on the disk
