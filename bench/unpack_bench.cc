@@ -53,6 +53,7 @@ constexpr int kSlots = 80;
 constexpr int kFilesPerImage = 30;
 
 constexpr int kArchiveContainers = 2048;
+constexpr int kDiskFiles = 100;  // files written onto one disk
 
 struct Options {
   std::string tool = d88test::toolPath();
@@ -343,6 +344,16 @@ int main(int argc, char** argv) {
         for (uint8_t& byte : disk) byte = static_cast<uint8_t>(oneRandom());
         d88test::writeFile((root / "plain" / (std::to_string(k) + ".2d")).string(), disk);
       }
+      // Files for a disk: 100 of 4 KB, each of random bytes, and a fresh
+      // 2HD disk to write them onto.
+      fs::create_directories(root / "files");
+      for (int k = 0; k < kDiskFiles; ++k) {
+        Bytes file(4096);
+        for (uint8_t& byte : file) byte = static_cast<uint8_t>(oneRandom());
+        d88test::writeFile((root / "files" / (std::to_string(100 + k) + ".bin")).string(), file);
+      }
+      const std::string format = options.packTool + " -F fat:2hd -o " + (root / "fresh.d88").string();
+      if (std::system(format.c_str()) != 0) _exit(1);
       if (root != memoryRoot) continue;
       // An archive of small containers: the system track and one file each.
       fs::create_directories(root / "archive");
@@ -428,6 +439,34 @@ int main(int argc, char** argv) {
         true);
     std::printf("  %-44s %9.1f MB peak memory (bound 8) %s\n", "", both[0].peakKb / 1024.0,
                 both[0].peakKb <= 8 * 1024 ? "ok" : "MISSED");
+  }
+
+  // d88pack writing 100 files of 4 KB onto a fresh 2HD disk: in one run,
+  // against copying the container and writing the files' bytes; one run a
+  // file, against rewriting the container and the file's bytes once a file.
+  // Each command starts from a copy of the fresh disk.
+  std::printf("Files onto a disk: %d files of 4 KB onto a 2HD disk; median of %d runs\n",
+              kDiskFiles, runs);
+  for (const fs::path& root : {diskRoot, memoryRoot}) {
+    // Each run is in a fresh directory under `root`: the inputs are there.
+    const std::string fresh = "cp " + (root / "fresh.d88").string() + " w.d88 && ";
+    const std::string files = (root / "files").string() + "/*.bin";
+    const std::string each = "for f in " + files + "; do ";
+    const std::vector<Measure> measured = medianRuns(
+        {{"sh", "-c", fresh + options.packTool + " w.d88 " + files},
+         {"sh", "-c", fresh + "cp w.d88 c.d88 && cat " + files + " > out.cat"},
+         {"sh", "-c", fresh + each + options.packTool + " w.d88 \"$f\" || exit 1; done"},
+         {"sh", "-c", fresh + each + "cp w.d88 c.d88 && cat \"$f\" > out.cat; done"}},
+        root, runs);
+    const std::string where = root == memoryRoot ? "in memory (/dev/shm)" : "on disk (" + options.disk.string() + ")";
+    std::printf("  %s\n", where.c_str());
+    if (measured[0].status != 0 || measured[2].status != 0) {
+      std::printf("  d88pack failed: status %d, %d\n", measured[0].status, measured[2].status);
+    }
+    row("d88pack, one run", measured[0].seconds * 1000, "ms", measured[1].seconds * 1000,
+        "cp + cat", 1.5, true);
+    row("d88pack, one run a file", measured[2].seconds * 1000, "ms",
+        measured[3].seconds * 1000, "cp + cat a file", 1.2 * 1.5, true);
   }
 
   std::printf("Read once: benign container\n");

@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in reader unpack pack; do
+for target in reader unpack pack files; do
   corpus="$work/$target"
   mkdir -p "$corpus" "$work/artifacts"
   cp "$build"/fuzz-seeds/* "$corpus"/

@@ -46,7 +46,8 @@ std::string cutToNameField(const std::string& name, bool* cut) {
   return name.substr(0, end);
 }
 
-std::string utf8ToShiftJis(Cp932Converter& converter, const std::string& utf8) {
+std::string utf8ToShiftJis(Cp932Converter& converter, const std::string& utf8,
+                           bool keepControls) {
   // Every character of the code page, by its UTF-8 form: made once, the
   // first code of a character that several give kept.
   std::map<std::string, std::string> codes;
@@ -66,6 +67,10 @@ std::string utf8ToShiftJis(Cp932Converter& converter, const std::string& utf8) {
     if (converter.toUtf8(&single, 1, &form)) codes.emplace(form, std::string(1, single));
   }
   for (size_t at = 0; at < utf8.size();) {
+    if (keepControls && static_cast<unsigned char>(utf8[at]) < 0x20) {
+      text += utf8[at++];
+      continue;
+    }
     size_t length = utf8Length(static_cast<unsigned char>(utf8[at]));
     if (length == 0 || at + length > utf8.size()) length = 1;
     const auto found = codes.find(utf8.substr(at, length));

@@ -20,8 +20,10 @@ std::string cutToNameField(const std::string& name, bool* cut);
 // The UTF-8 text `utf8` in Shift_JIS (code page 932), as `converter` (open)
 // converts the other way: each character the code whose conversion gives
 // it. A character the code page lacks, or a byte that begins no UTF-8
-// character, becomes "?".
-std::string utf8ToShiftJis(Cp932Converter& converter, const std::string& utf8);
+// character, becomes "?"; so does a control byte (below 0x20) unless
+// `keepControls` (a text's line ends and tabs) keeps it as it is.
+std::string utf8ToShiftJis(Cp932Converter& converter, const std::string& utf8,
+                           bool keepControls = false);
 
 }  // namespace d88unpack
 

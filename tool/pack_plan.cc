@@ -1,6 +1,7 @@
 #include "tool/pack_plan.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "d88fs/file_systems.h"
 #include "tool/archive_run.h"
 #include "tool/messages.h"
+#include "tool/pack_held.h"
 #include "tool/pack_name.h"
 
 namespace d88unpack {
@@ -52,7 +54,10 @@ class Planner {
   bool run() {
     for (size_t i = 0; i < options_.inputs.size(); ++i) {
       const PackInput& input = options_.inputs[i];
-      if (!(input.blank ? blank(i, *input.blank) : file(i))) return false;
+      const bool planned = input.blank    ? blank(i, *input.blank)
+                           : input.format ? formatted(i, *input.format)
+                                          : file(i);
+      if (!planned) return false;
     }
     return true;
   }
@@ -111,6 +116,23 @@ class Planner {
     image.fields = plainFields(geometry, "");
     image.tracks = tracksOfGeometry(geometry);
     image.bytes = d88::imageBytes(image.tracks);
+    return add(image);
+  }
+
+  // A freshly formatted disk, held whole; its FAT serial number from the
+  // time of the run, as formatters make one.
+  bool formatted(size_t input, d88fs::DiskFormat format) {
+    const uint32_t serial = static_cast<uint32_t>(std::time(nullptr)) * 2654435761u;
+    auto disk = std::make_shared<d88fs::FormattedDisk>(d88fs::formatDisk(format, serial));
+    PlannedImage image;
+    image.from = PlannedImage::From::kHeld;
+    image.input = input;
+    image.geometry = disk->geometry;
+    image.fields = plainFields(disk->geometry, "");
+    if (!options_.media) image.fields.mediaType = disk->media;
+    image.tracks = heldTrackSizes(disk->image);
+    image.bytes = d88::imageBytes(image.tracks);
+    image.held = std::shared_ptr<const d88fs::HeldImage>(disk, &disk->image);
     return add(image);
   }
 

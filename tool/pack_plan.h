@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "d88/d88_reader.h"
 #include "d88/d88_writer.h"
 #include "d88/disk_source.h"
+#include "d88fs/held_image.h"
 #include "tool/encoding.h"
 #include "tool/pack_options.h"
 #include "tool/platform.h"
@@ -20,7 +22,8 @@ namespace d88unpack {
 
 // One image of the output and what it is made from.
 struct PlannedImage {
-  enum class From { kD88, kPlain, kBlank };
+  // kHeld: the image is held in memory whole (`held`), as -F formats it.
+  enum class From { kD88, kPlain, kBlank, kHeld };
   From from = From::kBlank;
   size_t input = 0;      // its PackInput in PackOptions::inputs
   int32_t image = 0;     // a D88 input's image, from 0
@@ -31,6 +34,7 @@ struct PlannedImage {
   d88::ImageFields fields;
   d88::TrackSizes tracks{};
   int64_t bytes = 0;     // the image's bytes, d88::imageBytes(tracks)
+  std::shared_ptr<const d88fs::HeldImage> held;  // with kHeld
 };
 
 // Opens `input` for reading, as d88unpack opens a container, and stores

@@ -61,6 +61,8 @@ const char* sourceLabel(PlannedImage::From from) {
       return "d88";
     case PlannedImage::From::kPlain:
       return "plain";
+    case PlannedImage::From::kHeld:
+      return "formatted";
     case PlannedImage::From::kBlank:
       break;
   }
@@ -77,7 +79,7 @@ void listImage(const PackOptions& options, const PlannedImage& image, int32_t nu
     const PackInput& input = options.inputs[image.input];
     std::fputs(("{\"container\":" + jsonString(options.output) + ",\"image\":" +
                 std::to_string(number) + ",\"source\":\"" + sourceLabel(image.from) + "\"" +
-                (input.blank ? std::string() : ",\"input\":" + jsonString(input.path)) +
+                (input.path.empty() ? std::string() : ",\"input\":" + jsonString(input.path)) +
                 ",\"imageName\":" + jsonString(utf8.show(name).text) +
                 ",\"storedImageName\":\"" + hexBytes(name) + "\",\"media\":\"" + media +
                 "\",\"geometry\":\"" + image.geometry.text() +
@@ -91,7 +93,68 @@ void listImage(const PackOptions& options, const PlannedImage& image, int32_t nu
                std::to_string(image.bytes).c_str());
 }
 
+// Opens the directory of `output` (none for a name without one) into
+// *directory and stores the name inside it; false, reported, when the
+// directory does not exist.
+bool openOutputDirectory(const std::string& output, OutputDirectory* directory,
+                         std::string* name, const Encoding& shown, std::FILE* messages) {
+  // A backslash separates directories where no name can hold one (Windows).
+  const size_t slash = output.find_last_of(systemRefusesCharacter('\\') ? "/\\" : "/");
+  const std::string directoryPath = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  *name = slash == std::string::npos ? output : output.substr(slash + 1);
+  if (!directoryPath.empty() && !directory->openExisting(directoryPath)) {
+    std::fprintf(messages, shown.text(kPackNoDirectory).c_str(), directoryPath.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool writeContainer(const std::string& output, bool keepExisting, const PackOptions& options,
+                    const std::vector<PlannedImage>& images, const Encoding& messagesShown,
+                    std::FILE* messages) {
+  OutputDirectory directory;
+  std::string name;
+  if (!openOutputDirectory(output, &directory, &name, messagesShown, messages)) return false;
+  OutputFile file;
+  // Every input was compared with OUTPUT above; nothing at the name is kept
+  // from being replaced but by -n.
+  switch (file.create(directory, name, FileIdentity{}, keepExisting)) {
+    case OutputFile::Created::kCreated:
+      break;
+    case OutputFile::Created::kExists:
+      std::fprintf(messages, "%s: %s", output.c_str(), messagesShown.text(kKept).c_str());
+      return false;
+    case OutputFile::Created::kIsContainer:
+      std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
+      return false;
+    case OutputFile::Created::kFailed:
+      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                   failureReason().c_str());
+      return false;
+  }
+  OutputSink sink(file);
+  d88::D88Writer writer(sink);
+  if (!writePlannedImages(options, images, writer, messagesShown, messages)) {
+    if (writer.failed()) {
+      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                   failureReason().c_str());
+    }
+    return false;
+  }
+  const OutputFile::Placed placed = sink.flush() ? file.close() : OutputFile::Placed::kFailed;
+  if (placed == OutputFile::Placed::kIsContainer) {
+    std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
+    return false;
+  }
+  if (placed == OutputFile::Placed::kFailed) {
+    std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
+                 failureReason().c_str());
+    return false;
+  }
+  return true;
+}
 
 int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
   Cp932Converter converter;
@@ -104,16 +167,13 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
   const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
   const Encoding listingShown = shown.onTerminal(isTerminal(listing));
 
-  // The output's directory must exist: a mistyped path makes no tree.
+  // The output's directory must exist: a mistyped path makes no tree. It
+  // is looked at before the inputs, and again when the container is written.
   const std::string& output = options.output;
-  // A backslash separates directories where no name can hold one (Windows).
-  const size_t slash = output.find_last_of(systemRefusesCharacter('\\') ? "/\\" : "/");
-  const std::string directoryPath = slash == std::string::npos ? "" : output.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  OutputDirectory directory;
-  if (!directoryPath.empty() && !directory.openExisting(directoryPath)) {
-    std::fprintf(messages, messagesShown.text(kPackNoDirectory).c_str(), directoryPath.c_str());
-    return 1;
+  {
+    OutputDirectory directory;
+    std::string name;
+    if (!openOutputDirectory(output, &directory, &name, messagesShown, messages)) return 1;
   }
   // Whatever is at OUTPUT now, so that an input that is it is refused.
   FileIdentity outputIdentity;
@@ -128,40 +188,8 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
     return 1;
   }
 
-  OutputFile file;
-  // Every input was compared with OUTPUT above; nothing at the name is kept
-  // from being replaced but by -n.
-  switch (file.create(directory, name, FileIdentity{}, options.keepExisting)) {
-    case OutputFile::Created::kCreated:
-      break;
-    case OutputFile::Created::kExists:
-      std::fprintf(messages, "%s: %s", output.c_str(), messagesShown.text(kKept).c_str());
-      return 1;
-    case OutputFile::Created::kIsContainer:
-      std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
-      return 1;
-    case OutputFile::Created::kFailed:
-      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
-                   failureReason().c_str());
-      return 1;
-  }
-  OutputSink sink(file);
-  d88::D88Writer writer(sink);
-  if (!writePlannedImages(expanded, images, writer, messagesShown, messages)) {
-    if (writer.failed()) {
-      std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
-                   failureReason().c_str());
-    }
-    return 1;
-  }
-  const OutputFile::Placed placed = sink.flush() ? file.close() : OutputFile::Placed::kFailed;
-  if (placed == OutputFile::Placed::kIsContainer) {
-    std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
-    return 1;
-  }
-  if (placed == OutputFile::Placed::kFailed) {
-    std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
-                 failureReason().c_str());
+  if (!writeContainer(options.output, options.keepExisting, expanded, images, messagesShown,
+                      messages)) {
     return 1;
   }
   if (options.verbose || options.json) {

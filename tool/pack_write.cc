@@ -8,6 +8,7 @@
 #include "d88/d88_reader.h"
 #include "d88/d88_source.h"
 #include "tool/messages.h"
+#include "tool/pack_held.h"
 
 namespace d88unpack {
 
@@ -91,7 +92,9 @@ bool writePlannedImages(const PackOptions& options, const std::vector<PlannedIma
   size_t openInput = options.inputs.size();
   for (const PlannedImage& image : images) {
     const std::string& path = options.inputs[image.input].path;
-    if (image.from != PlannedImage::From::kBlank && image.input != openInput) {
+    const bool fromFile =
+        image.from == PlannedImage::From::kPlain || image.from == PlannedImage::From::kD88;
+    if (fromFile && image.input != openInput) {
       // One input open at a time: its reader's buffers are dropped with it.
       reader = std::make_unique<d88::D88Reader>();
       FileIdentity identity;
@@ -106,6 +109,9 @@ bool writePlannedImages(const PackOptions& options, const std::vector<PlannedIma
     switch (image.from) {
       case PlannedImage::From::kBlank:
         written = writeRegular(image, nullptr, options.fill, writer);
+        break;
+      case PlannedImage::From::kHeld:
+        written = writeHeldRecords(*image.held, writer);
         break;
       case PlannedImage::From::kPlain:
         changed = reader->fileSize() != image.inputSize;

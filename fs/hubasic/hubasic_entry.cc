@@ -21,7 +21,8 @@ int bcd(uint8_t byte) {
 
 std::optional<StoredTime> decodeDate(const uint8_t* date) {
   const int year = bcd(date[0]);
-  const int month = (date[1] >> 4) <= 9 ? date[1] >> 4 : -1;
+  // The month is one nibble: 1 to 9, and A to C for October to December.
+  const int month = date[1] >> 4;
   const int day = bcd(date[2]);
   const int hour = bcd(date[3]);
   const int minute = bcd(date[4]);

@@ -45,9 +45,9 @@ constexpr uint8_t kModeReadOnly = 0x40;
 constexpr uint8_t kModeDirectory = 0x80;
 
 // The stored date and time of `bcd` (5 bytes): the year 19yy for yy from
-// 80, else 20yy, the weekday ignored, seconds 0. Nothing when a digit is no
-// decimal digit, or the date is no calendar date, or the time no time of
-// day.
+// 80, else 20yy, the month the high nibble (1 to C), the weekday ignored,
+// seconds 0. Nothing when a BCD digit is no decimal digit, or the date is
+// no calendar date, or the time no time of day.
 std::optional<StoredTime> decodeDate(const uint8_t* bcd);
 
 // Whether the name and extension of `entry` (32 bytes) hold no byte below
