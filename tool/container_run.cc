@@ -21,6 +21,7 @@
 #include "tool/pipe_output.h"
 #include "tool/raw_image.h"
 #include "tool/run_support.h"
+#include "tool/terminal_language.h"
 #include "tool/test_output.h"
 
 namespace d88unpack {
@@ -129,7 +130,11 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   Cp932Converter converter;
   const bool convertFileNames = options.utf8 || fileNamesAreConverted();
   if (convertFileNames && !converter.open()) {
-    std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    if (speaksEnglish(messages, options.language, terminalLocale())) {
+      std::fputs(Encoding().inEnglish(true).text(kNoConverter).c_str(), messages);
+    } else {
+      std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    }
     return 1;
   }
   if (options.json) converter.openWhenNeeded();
@@ -137,10 +142,14 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   const Encoding storedFileNames = Encoding::forFileNames();
   const Encoding utf8(&converter);
   const Encoding& shown = options.utf8 ? utf8 : stored;
-  // Names shown on a terminal lose their control bytes; into a file or a
-  // pipe they stay as stored.
-  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
-  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
+  // Into a file or a pipe the texts are as -u and --lang ask; a terminal
+  // gets its locale's encoding and language, and names there lose their
+  // control bytes.
+  const TerminalLocale locale = terminalLocale();
+  const Encoding listingShown =
+      shownOn(listing, options.utf8, options.language, locale, &converter);
+  const Encoding messagesShown =
+      shownOn(messages, options.utf8, options.language, locale, &converter);
   TextListing lines(listing, listingShown);
   JsonListing objects(listing, utf8, options.container);
   const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,

@@ -11,6 +11,7 @@
 #include "tool/messages.h"
 #include "tool/options.h"
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 #ifndef D88UNPACK_VERSION
 #error "the build defines D88UNPACK_VERSION"
@@ -62,15 +63,15 @@ int runOne(const Options& options) {
   std::string reason = stream == nullptr ? failureReason() : "";
   const bool seekable = stream == nullptr || isSeekable(stream);
   if (!reader.openStream(stream)) {
+    // The path as given; the text in the encoding of the run's messages.
+    Cp932Converter converter;
+    const Encoding shown =
+        shownOn(stderr, options.utf8, options.language, terminalLocale(), &converter);
     if (!options.anyOption) {
-      std::fputs(kOpenFailure, stderr);
+      std::fputs(shown.text(kOpenFailure).c_str(), stderr);
       return 1;
     }
     if (reason.empty()) reason = seekable ? failureReason() : "not seekable";
-    // The path as given; the text in the encoding of the run's messages.
-    Cp932Converter converter;
-    const bool utf8 = options.utf8 && converter.open();
-    const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
     std::fprintf(stderr, shown.text(kOpenFailureNamed).c_str(), options.container.c_str(),
                  reason.c_str());
     return 1;
@@ -80,7 +81,9 @@ int runOne(const Options& options) {
   } catch (const std::bad_alloc&) {
     // The file systems' buffers, or an image's sectors, cannot be had.
     std::fflush(stdout);
-    std::fputs(kOutOfMemory, stderr);
+    const Encoding shown =
+        Encoding().inEnglish(speaksEnglish(stderr, options.language, terminalLocale()));
+    std::fputs(shown.text(kOutOfMemory).c_str(), stderr);
     return 1;
   }
 }
@@ -123,8 +126,8 @@ int runDriver(int argc, const char* const* argv) {
     case Command::kUsageError: {
       // Under -u the texts are UTF-8, as every message of the run is.
       Cp932Converter converter;
-      const bool utf8 = commandLine.options.utf8 && converter.open();
-      const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
+      const Encoding shown = shownOn(stderr, commandLine.options.utf8,
+                                     commandLine.options.language, terminalLocale(), &converter);
       std::fputs(commandLine.error.shownWith(shown).c_str(), stderr);
       std::fprintf(stderr, kSynopsisFormat, invokedAs, invokedAs);
       std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);

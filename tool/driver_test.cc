@@ -559,7 +559,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
       "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
-      "[-n] [-i LIST] [--geometry CxHxSxN] [--] CONTAINER [NAME...]\n"
+      "[-n] [-i LIST] [--geometry CxHxSxN] [--lang ja|en] [--] CONTAINER [NAME...]\n"
       "       d88unpack -m [OPTIONS] CONTAINER...\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");

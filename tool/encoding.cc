@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tool/messages_english.h"
+
 namespace d88unpack {
 
 size_t shiftJisCharacterLength(const std::string& text, size_t at) {
@@ -132,6 +134,15 @@ Encoding::Shown Encoding::show(const std::string& stored) const {
     if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return shown;
+}
+
+std::string Encoding::text(const char* stored) const {
+  if (english_) {
+    // English texts are ASCII, the same in either encoding.
+    const char* const english = englishText(stored);
+    if (english != nullptr) return english;
+  }
+  return converted(stored).text;
 }
 
 Encoding::Shown Encoding::converted(const std::string& stored) const {

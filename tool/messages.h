@@ -1,5 +1,6 @@
 // The tool's fixed message texts. They are Japanese and are stored and written
-// as Shift_JIS bytes; the comment above each gives its meaning.
+// as Shift_JIS bytes; the comment above each gives its meaning. Each one that
+// is not ASCII has its English text in messages_english.cc.
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
 
@@ -13,7 +14,7 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // line.
 constexpr char kSynopsisFormat[] =
     "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] [-n] "
-    "[-i LIST] [--geometry CxHxSxN] [--] "
+    "[-i LIST] [--geometry CxHxSxN] [--lang ja|en] [--] "
     "CONTAINER [NAME...]\n"
     "       %s -m [OPTIONS] CONTAINER...\n";
 
@@ -281,6 +282,11 @@ constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
 // "disk attribute": how the -v line names the disk field diskAttribute
 // (N88-BASIC's ID record).
 constexpr char kDiskAttributeLabel[] = "\x83\x66\x83\x42\x83X\x83N\x91\xAE\x90\xAB";
+
+// "TEXT: unknown language (ja, en)." Follows the value of --lang; a usage
+// error.
+constexpr char kUnknownLanguage[] =
+    "%s: \x95s\x96\xBE\x82\xC8\x8C\xBE\x8C\xEA\x82\xC5\x82\xB7 (ja, en)\n";
 
 // Each file system's label, by its -f name; one without a line here is
 // labelled with its name.

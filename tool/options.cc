@@ -35,6 +35,23 @@ bool parseNumber(const std::string& text, size_t* at, int64_t* number) {
   return *at > start;
 }
 
+// The language the last valid --lang of the arguments names, wherever it
+// stands, so that even a usage error found before it speaks it; kByTerminal
+// for none.
+Language languageAsked(int argc, const char* const* argv) {
+  Language language = Language::kByTerminal;
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--") break;
+    if (argument == "--lang" && index + 1 < argc && argv[index + 1] != nullptr) {
+      parseLanguage(argv[++index], &language);
+    } else if (argument.rfind("--lang=", 0) == 0) {
+      parseLanguage(argument.substr(7), &language);
+    }
+  }
+  return language;
+}
+
 // The option letters and what each goes with. A mode letter sets the mode;
 // the others are allowed in the modes their mask names.
 constexpr unsigned bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
@@ -240,6 +257,18 @@ struct Parser {
         d88::PlainGeometry geometry;
         if (!d88::parsePlainGeometry(value, &geometry)) return fail(filled(kBadGeometry, value));
         result.options.geometry = geometry;
+      } else if (argument == "--lang" || argument.rfind("--lang=", 0) == 0) {
+        given += 'L';
+        std::string value = argument.size() > 6 ? argument.substr(7) : "";
+        if (argument.size() == 6) {
+          if (index + 1 >= argc || argv[index + 1] == nullptr) {
+            return fail(filled(kMissingValue, argument));
+          }
+          value = argv[++index];
+        }
+        if (!parseLanguage(value, &result.options.language)) {
+          return fail(filled(kUnknownLanguage, value));
+        }
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
       } else if (!shortOptions(argc, argv, &index)) {
@@ -356,6 +385,9 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
       case 'G':
         if (!options.geometry) options.geometry = given.geometry;
         break;
+      case 'L':
+        if (options.language == Language::kByTerminal) options.language = given.language;
+        break;
       default:
         break;
     }
@@ -416,6 +448,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   // -u counts wherever it stands, so that even a usage error found before
   // it is shown in UTF-8.
   parser.result.options.utf8 = asksForUtf8(argc, argv);
+  parser.result.options.language = languageAsked(argc, argv);
   if (parser.result.command == Command::kHelp || parser.result.command == Command::kVersion) {
     return parser.result;
   }
@@ -439,6 +472,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     CommandLine error = fromDefaults.result;
     error.error.variable = kDefaultsVariable;
     error.options.utf8 = parser.result.options.utf8 || asksForUtf8(count, argvOfDefaults.data());
+    error.options.language = parser.result.options.language != Language::kByTerminal
+                                 ? parser.result.options.language
+                                 : languageAsked(count, argvOfDefaults.data());
     return error;
   }
   if (parser.result.command != Command::kRun) return parser.result;

@@ -18,6 +18,7 @@
 #include "d88/plain_image.h"
 
 #include "tool/encoding.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -54,6 +55,8 @@ struct Options {
   bool noReplace = false;  // -n: what exists at an output name stays
   bool verbose = false;    // -v: a line naming each image before its entries
   bool utf8 = false;       // -u: names and messages converted to UTF-8
+  // --lang: the messages' language everywhere; by default a terminal's.
+  Language language = Language::kByTerminal;
   bool json = false;       // -j: a JSON object per entry instead of lines
   bool bootSector = false; // -b: each volume as its boot sector describes it
   // -f: the file system every image is read with; empty for the one that

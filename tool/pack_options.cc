@@ -11,13 +11,9 @@ namespace d88unpack {
 
 namespace {
 
-// `format` (one %s) with `argument` put in.
-std::string withArgument(const char* format, const std::string& argument) {
-  const int size = std::snprintf(nullptr, 0, format, argument.c_str());
-  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-  std::snprintf(&text[0], text.size(), format, argument.c_str());
-  text.pop_back();
-  return text;
+// The usage error `format` (at most one %s) about `argument`.
+PackUsageError withArgument(const char* format, const std::string& argument = std::string()) {
+  return PackUsageError{format, argument};
 }
 
 // The media byte `text` names; false for any other text.
@@ -54,7 +50,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
   PackOptions& o = line.options;
   bool onlyInputs = false;
   bool haveOutput = false;
-  std::string error;
+  PackUsageError error;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
     if (onlyInputs || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -77,20 +73,31 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "-v") { o.verbose = true; continue; }
     if (arg == "-j") { o.json = true; continue; }
     if (arg == "-u") { o.utf8 = true; continue; }
+    if (arg.rfind("--lang=", 0) == 0) {
+      if (!parseLanguage(arg.substr(7), &o.language) && error.format == nullptr) {
+        error = withArgument(kUnknownLanguage, arg.substr(7));
+      }
+      continue;
+    }
     if (arg == "--protect") { o.protect = true; continue; }
     if (arg == "--pad") { o.pad = true; continue; }
     const bool takesValue = arg == "-o" || arg == "--name" || arg == "--media" ||
-                            arg == "--blank" || arg == "--fill" || arg == "--geometry";
+                            arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
+                            arg == "--lang";
     if (!takesValue) {
-      if (error.empty()) error = withArgument(kUnknownOption, arg);
+      if (error.format == nullptr) error = withArgument(kUnknownOption, arg);
       continue;
     }
     if (i + 1 >= argc || argv[i + 1] == nullptr) {
-      if (error.empty()) error = withArgument(kMissingValue, arg);
+      if (error.format == nullptr) error = withArgument(kMissingValue, arg);
       continue;
     }
     const std::string value = argv[++i];
-    if (arg == "-o") {
+    if (arg == "--lang") {
+      if (!parseLanguage(value, &o.language) && error.format == nullptr) {
+        error = withArgument(kUnknownLanguage, value);
+      }
+    } else if (arg == "-o") {
       o.output = value;
       haveOutput = true;
     } else if (arg == "--name") {
@@ -98,13 +105,15 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--media") {
       uint8_t media = 0;
       if (parseMedia(value, &media)) o.media = media;
-      else if (error.empty()) error = withArgument(kPackUnknownMedia, value);
+      else if (error.format == nullptr) error = withArgument(kPackUnknownMedia, value);
     } else if (arg == "--fill") {
-      if (!parseFill(value, &o.fill) && error.empty()) error = withArgument(kPackBadFill, value);
+      if (!parseFill(value, &o.fill) && error.format == nullptr) {
+        error = withArgument(kPackBadFill, value);
+      }
     } else {
       d88::PlainGeometry geometry;
       if (!d88::parsePlainGeometry(value, &geometry)) {
-        if (error.empty()) error = withArgument(kBadGeometry, value);
+        if (error.format == nullptr) error = withArgument(kBadGeometry, value);
       } else if (arg == "--blank") {
         o.inputs.push_back({"", geometry});
       } else {
@@ -112,9 +121,11 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       }
     }
   }
-  if (error.empty() && (!haveOutput || o.output.empty())) error = kPackNoOutput;
-  if (error.empty() && o.inputs.empty()) error = kPackNoInput;
-  if (!error.empty()) {
+  if (error.format == nullptr && (!haveOutput || o.output.empty())) {
+    error = withArgument(kPackNoOutput);
+  }
+  if (error.format == nullptr && o.inputs.empty()) error = withArgument(kPackNoInput);
+  if (error.format != nullptr) {
     line.command = PackCommand::kUsageError;
     line.error = error;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "d88/disk_source.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -31,6 +32,14 @@ struct PackOptions {
   bool verbose = false;                  // -v
   bool json = false;                     // -j
   bool utf8 = false;                     // -u
+  Language language = Language::kByTerminal;  // --lang
+};
+
+// What is wrong with a command line: a message of messages.h (Shift_JIS)
+// and the argument it names for its %s, where it has one.
+struct PackUsageError {
+  const char* format = nullptr;
+  std::string argument;
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
@@ -38,9 +47,7 @@ enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
 struct PackCommandLine {
   PackCommand command = PackCommand::kRun;
   PackOptions options;
-  // With kUsageError: what is wrong, as a message of messages.h (Shift_JIS)
-  // with the argument it names already put in.
-  std::string error;
+  PackUsageError error;  // with kUsageError
 };
 
 // Reads d88pack's argument vector (argv[0] the invocation name). -h/--help

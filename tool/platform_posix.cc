@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 #include "d88/d88_reader.h"
 #include "tool/cp932_table.h"
@@ -98,6 +99,16 @@ bool fileNamesIgnoreCase() {
 bool toCodePage932(const std::string&, std::string*) { return false; }
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+TerminalLocale terminalLocale() {
+  TerminalLocale locale;
+  locale.utf8 = localeTakesUtf8(environmentVariable("LC_ALL"), environmentVariable("LC_CTYPE"),
+                                environmentVariable("LANG"));
+  locale.japanese = localeIsJapanese(environmentVariable("LC_ALL"),
+                                     environmentVariable("LC_MESSAGES"),
+                                     environmentVariable("LANG"));
+  return locale;
+}
 
 std::string environmentVariable(const char* name) {
   const char* const value = std::getenv(name);
