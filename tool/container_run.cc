@@ -150,7 +150,10 @@ int runContainer(d88::D88Reader& reader, const Options& options,
       shownOn(listing, options.utf8, options.language, locale, &converter);
   const Encoding messagesShown =
       shownOn(messages, options.utf8, options.language, locale, &converter);
-  TextListing lines(listing, listingShown);
+  // -q: the listing lines go nowhere; what -p writes and -j's objects stay.
+  std::FILE* const discarded = options.quiet ? discardingStream() : nullptr;
+  std::FILE* const lineStream = discarded != nullptr ? discarded : listing;
+  TextListing lines(lineStream, listingShown);
   JsonListing objects(listing, utf8, options.container);
   const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
                             messagesShown, options.anyOption};
@@ -181,10 +184,11 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   d88::DiskSource& source = *chosenSource;
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(source, images, options, container, reporting, listing);
+    return writeRawImages(source, images, options, container, reporting, lineStream);
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(source, images, options, reporting, listingShown, utf8, listing);
+    return writeInfo(source, images, options, reporting, listingShown, utf8,
+                     options.json ? listing : lineStream);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
@@ -192,6 +196,7 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
   WalkSelection selection;
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
+  selection.excluded = patternsAsListed(options.excludes, listed.isUtf8());
   selection.listed = &listed;
   selection.recursive = options.recursive;
   if (convertFileNames || options.json) selection.utf8 = &utf8;

@@ -34,6 +34,7 @@ class Walk {
       if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
         continue;
       }
+      if (excluded(entry)) continue;
       // A directory's own entries are read first, so that its result says
       // whether its walk ends early.
       Below below;
@@ -54,6 +55,15 @@ class Walk {
   }
 
  private:
+  bool excluded(const DirectoryEntry& entry) const {
+    if (selection_.excluded.empty()) return false;
+    const std::string path = selection_.listed->pathOf(entry).text;
+    for (const std::string& pattern : selection_.excluded) {
+      if (matchesNamePattern(pattern, path, selection_.listed->isUtf8())) return true;
+    }
+    return false;
+  }
+
   bool matches(const DirectoryEntry& entry) {
     if (selection_.patterns.empty()) return true;
     const std::string path = selection_.listed->pathOf(entry).text;

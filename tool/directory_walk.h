@@ -20,6 +20,10 @@ struct WalkSelection {
   // `listed` shows them; none selects every entry.
   std::vector<std::string> patterns;
   const Encoding* listed = nullptr;
+  // -x patterns, matched as `patterns` are: an entry whose path matches one
+  // is not handed on, nor is anything below it, nor does it count for the
+  // patterns.
+  std::vector<std::string> excluded;
   // -r: go into subdirectories.
   bool recursive = false;
   // Shows the paths in UTF-8 (DirectoryEntry::utf8Directory); null where no

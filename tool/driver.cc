@@ -34,9 +34,12 @@ constexpr char kHelp[] =
     "  -s         put image NN's files in the subdirectory NN (01, 02, ...)\n"
     "  -n         never replace what exists at an output name\n"
     "  -i LIST    only the images in LIST, numbered from 1: 2 or 1,3-5\n"
+    "  -x PATTERN leave out the entries matching PATTERN (repeatable)\n"
     "  -m         every operand a container, each into DIR/NAME (its file name)\n"
     "  -v         before each image's entries, a line naming the image\n"
+    "  -q         nothing on standard output but -p's bytes and -j's objects\n"
     "  -u         names and messages in UTF-8 (converted from Shift_JIS)\n"
+    "  --lang L   messages in L, ja or en (on a terminal: its locale's)\n"
     "  -j         one JSON object per entry instead of listing lines\n"
     "  -b         read each volume as its boot sector describes it\n"
     "  -f FS      read every image as FS: fat, hubasic, n88, fbasic, fixed\n"
@@ -44,13 +47,9 @@ constexpr char kHelp[] =
     "  -r         list and extract subdirectories too\n"
     "  -a         BASIC programs and ASCII files of the BASIC disks as text\n"
     "  -h, -V     show this help (--help), the version (--version); -- ends options\n"
-    "\n"
-    "NAMEs select entries by their 8.3 name (* and ? wildcards, any letter case;\n"
-    "with -r whole paths). -s goes with the run only, -d and -n with the run and\n"
-    "--raw, -v and -j not with -p, -j not with --raw, -r and NAMEs with neither\n"
-    "--raw nor --info, -b not with -f, -a with the run and -p only.\n"
-    "Exit status: 0 done; 1 usage, open or write failure, or no disk file; 2 asked\n"
-    "for and not there, read by no file system, or damage found by -t.\n";
+    "NAMEs and -x select by the 8.3 name (* and ?, any letter case; with -r the\n"
+    "path). Which options go together: man d88unpack. Exit status: 0 done; 1 usage,\n"
+    "open or write failure; 2 missing, read by no file system, or -t found damage.\n";
 
 // Opens the container of `options` and runs them over it; the status.
 int runOne(const Options& options) {

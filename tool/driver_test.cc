@@ -558,8 +558,9 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
-      "[-n] [-i LIST] [--geometry CxHxSxN] [--lang ja|en] [--] CONTAINER [NAME...]\n"
+      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-q] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] "
+      "[-s] [-n] [-i LIST] [-x PATTERN] [--geometry CxHxSxN] [--lang ja|en] [--] CONTAINER "
+      "[NAME...]\n"
       "       d88unpack -m [OPTIONS] CONTAINER...\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
@@ -632,7 +633,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {{"-t", "-s", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-s") + usage, none},
       {{"-p", "-v", "C"}, nullptr, 1, "", formatted(kConflict, "-p", "-v") + usage, none},
       {{"-a", "-t", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-a") + usage, none},
-      {{"-x", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-x") + usage, none},
+      {{"-k", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-k") + usage, none},
       {{"C", "-d"}, nullptr, 1, "", formatted(kMissingValue, "-d") + usage, none},
       {{"-i", "0", "C"}, nullptr, 1, "", formatted(kBadImageList, "0") + usage, none},
       {{"-l"}, nullptr, 1, "", kNoContainer + usage, none},

@@ -13,8 +13,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] [-n] "
-    "[-i LIST] [--geometry CxHxSxN] [--lang ja|en] [--] "
+    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-q] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
+    "[-n] [-i LIST] [-x PATTERN] [--geometry CxHxSxN] [--lang ja|en] [--] "
     "CONTAINER [NAME...]\n"
     "       %s -m [OPTIONS] CONTAINER...\n";
 

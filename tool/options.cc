@@ -174,8 +174,12 @@ struct Parser {
         case 'V':
           version = true;
           break;
+        case 'q':
+          result.options.quiet = true;
+          break;
         case 'd':
         case 'f':
+        case 'x':
         case 'i': {
           std::string value = argument.substr(at + 1);
           if (value.empty()) {
@@ -186,6 +190,8 @@ struct Parser {
           if (letter == 'd') {
             result.options.outputDirectory = value;
             restricted.emplace_back(option, modesOf(letter));
+          } else if (letter == 'x') {
+            result.options.excludes.push_back(value);
           } else if (letter == 'f') {
             return fileSystem(value);
           } else {
@@ -321,7 +327,8 @@ bool asksForUtf8(int argc, const char* const* argv) {
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') continue;
     for (size_t at = 1; at < argument.size(); ++at) {
       if (argument[at] == 'u') return true;
-      if (argument[at] == 'd' || argument[at] == 'i' || argument[at] == 'f') {
+      if (argument[at] == 'd' || argument[at] == 'i' || argument[at] == 'f' ||
+          argument[at] == 'x') {
         // The rest is the value, or the next argument is.
         if (at + 1 == argument.size()) ++index;
         break;
@@ -349,6 +356,8 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
   const unsigned mode = bit(options.mode);
   const bool lineHasFileSystem = !options.fileSystem.empty();
   const bool lineHasBoot = options.bootSector;
+  // The defaults' -x patterns, all of them, where the line gives none.
+  bool takeDefaultExcludes = options.excludes.empty();
   for (const char letter : defaults.given) {
     if ((modesOf(letter) & mode) == 0) continue;
     switch (letter) {
@@ -378,6 +387,13 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
         break;
       case 'i':
         if (options.images.empty()) options.images = given.images;
+        break;
+      case 'x':
+        if (takeDefaultExcludes) options.excludes = given.excludes;
+        takeDefaultExcludes = false;
+        break;
+      case 'q':
+        options.quiet = true;
         break;
       case 'f':
         if (!lineHasFileSystem && !lineHasBoot) options.fileSystem = given.fileSystem;

@@ -109,6 +109,10 @@ std::string failureReason();
 // terminal.
 bool isSeekable(std::FILE* stream);
 
+// A stream that takes every write and keeps nothing (the null device),
+// opened at the first call and kept open; nullptr where it cannot be.
+std::FILE* discardingStream();
+
 // Whether `stream` is a terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);
 

@@ -100,6 +100,11 @@ bool toCodePage932(const std::string&, std::string*) { return false; }
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+std::FILE* discardingStream() {
+  static std::FILE* const stream = std::fopen("/dev/null", "wb");
+  return stream;
+}
+
 TerminalLocale terminalLocale() {
   TerminalLocale locale;
   locale.utf8 = localeTakesUtf8(environmentVariable("LC_ALL"), environmentVariable("LC_CTYPE"),

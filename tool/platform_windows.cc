@@ -256,6 +256,11 @@ std::string environmentVariable(const char* name) {
   return utf8;
 }
 
+std::FILE* discardingStream() {
+  static std::FILE* const stream = std::fopen("NUL", "wb");
+  return stream;
+}
+
 TerminalLocale terminalLocale() {
   TerminalLocale locale;
   const UINT page = GetConsoleOutputCP();

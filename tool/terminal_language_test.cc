@@ -175,8 +175,8 @@ TEST(TerminalLanguageTest, LangEverywhere) {
                 .err,
             englishNoMatch + "\n");
   const d88test::ToolRun usage =
-      d88test::runTool({"d88unpack", "-q9", "--lang", "en", sample}, dir.path().string());
-  EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), "-q9: unknown option");
+      d88test::runTool({"d88unpack", "-k", "--lang", "en", sample}, dir.path().string());
+  EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), "-k: unknown option");
   EXPECT_EQ(usage.err.substr(usage.err.rfind("See ")), "See d88unpack --help for more\n");
   const d88test::ToolRun wrong =
       d88test::runTool({"d88unpack", "--lang", "fr", sample}, dir.path().string());
