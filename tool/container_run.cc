@@ -30,13 +30,13 @@ namespace {
 
 std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdentity& container,
                                         const Reporting& reporting, const Encoding& fileNames,
-                                        std::FILE* listing) {
+                                        std::FILE* listing, TestTotals* totals) {
   switch (options.mode) {
     case Mode::kList:
       return std::make_unique<ListOutput>(reporting);
     case Mode::kTest:
       return std::make_unique<TestOutput>(reporting, fileNames, options.container,
-                                          options.recursive);
+                                          options.recursive, totals);
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting, options.asText);
     case Mode::kExtract:
@@ -52,11 +52,19 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
                    const FileIdentity& container, const Reporting& reporting,
                    std::FILE* listing) {
+  // Made at the start, but under -m when the first image is written into
+  // it, so that a container from which nothing is written leaves none.
   OutputDirectory directory;
-  if (!options.outputDirectory.empty() && !directory.openPath(options.outputDirectory)) {
-    reporting.withArgument(kDirectoryFailure, options.outputDirectory);
-    return 1;
-  }
+  bool opened = options.outputDirectory.empty();
+  const auto open = [&] {
+    if (!opened && !directory.openPath(options.outputDirectory)) {
+      reporting.withArgument(kDirectoryFailure, options.outputDirectory);
+      return false;
+    }
+    opened = true;
+    return true;
+  };
+  if (!options.many && !open()) return 1;
   RawImage raw;
   bool missing = false;
   const int32_t count = source.imageCount();
@@ -85,6 +93,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
     const std::string shownPath =
         options.outputDirectory.empty() ? name : options.outputDirectory + "/" + name;
+    if (!open()) return 1;
     OutputFile out;
     switch (out.create(directory, name, container, options.noReplace)) {
       case OutputFile::Created::kCreated:
@@ -122,7 +131,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
 }  // namespace
 
 int runContainer(d88::D88Reader& reader, const Options& options,
-                 const FileIdentity& container, std::FILE* listing, std::FILE* messages) {
+                 const FileIdentity& container, std::FILE* listing, std::FILE* messages,
+                 TestTotals* totals) {
   // UTF-8 is needed for -u, for -j's names, and where the system takes file
   // names so; the converter is opened only then.
   // -j alone converts only the names that are not ASCII: its converter is
@@ -155,8 +165,8 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   std::FILE* const lineStream = discarded != nullptr ? discarded : listing;
   TextListing lines(lineStream, listingShown);
   JsonListing objects(listing, utf8, options.container);
-  const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
-                            messagesShown, options.anyOption};
+  Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
+                      messagesShown, options.anyOption, std::string()};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
   // A D88 container is read as one; any other file as a plain sector image
@@ -182,6 +192,9 @@ int runContainer(d88::D88Reader& reader, const Options& options,
     chosenSource = &*plainSource;
   }
   d88::DiskSource& source = *chosenSource;
+  // The messages above name the container already; the others name it
+  // first under -m.
+  if (options.many) reporting.container = options.container;
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
     return writeRawImages(source, images, options, container, reporting, lineStream);
@@ -191,7 +204,7 @@ int runContainer(d88::D88Reader& reader, const Options& options,
                      options.json ? listing : lineStream);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
-      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
+      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing, totals);
   if (!output->start()) return 1;
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
   WalkSelection selection;

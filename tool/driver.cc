@@ -8,10 +8,12 @@
 #include "d88/d88_reader.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
+#include "tool/listing.h"
 #include "tool/messages.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/terminal_language.h"
+#include "tool/test_output.h"
 
 #ifndef D88UNPACK_VERSION
 #error "the build defines D88UNPACK_VERSION"
@@ -52,7 +54,10 @@ constexpr char kHelp[] =
     "open or write failure; 2 missing, read by no file system, or -t found damage.\n";
 
 // Opens the container of `options` and runs them over it; the status.
-int runOne(const Options& options) {
+// Under -m a line naming it comes first on standard output, as it opens,
+// but where standard output is -p's bytes, -j's objects or quiet (-q); -t
+// adds its verdict to `totals`.
+int runOne(const Options& options, TestTotals* totals = nullptr) {
   FileIdentity container;
   d88::D88Reader reader;
   // prepareProcess() routes SIGBUS to the reader's cover for such a
@@ -75,8 +80,11 @@ int runOne(const Options& options) {
                  reason.c_str());
     return 1;
   }
+  if (options.many && !options.json && !options.quiet && options.mode != Mode::kPipe) {
+    std::printf("d88unpack: %s\n", options.container.c_str());
+  }
   try {
-    return runContainer(reader, options, container, stdout, stderr);
+    return runContainer(reader, options, container, stdout, stderr, totals);
   } catch (const std::bad_alloc&) {
     // The file systems' buffers, or an image's sectors, cannot be had.
     std::fflush(stdout);
@@ -102,6 +110,33 @@ std::string uniqueName(const std::string& name, std::set<std::string>* taken) {
   std::string chosen = name;
   for (int k = 2; !taken->insert(chosen).second; ++k) chosen = name + "~" + std::to_string(k);
   return chosen;
+}
+
+// -t's last line under -m: the verdicts of every container judged, summed
+// (kTestTotal before the verdict's text; with -j an object of
+// "containers" and the sums).
+void printTotals(const Options& options, const TestTotals& totals) {
+  if (options.json) {
+    std::printf("{\"containers\":%lld,\"damagedFiles\":%lld,\"unreadRecords\":%lld,"
+                "\"unreadImages\":%lld",
+                static_cast<long long>(totals.containers),
+                static_cast<long long>(totals.damagedFiles),
+                static_cast<long long>(totals.unreadRecords),
+                static_cast<long long>(totals.unreadImages));
+    if (totals.cutShortImages > 0) {
+      std::printf(",\"cutShortImages\":%lld", static_cast<long long>(totals.cutShortImages));
+    }
+    std::printf("}\n");
+    return;
+  }
+  if (options.quiet) return;
+  Cp932Converter converter;
+  const Encoding shown =
+      shownOn(stdout, options.utf8, options.language, terminalLocale(), &converter);
+  std::printf(shown.text(kTestTotal).c_str(), static_cast<int>(totals.containers));
+  TextListing(stdout, shown)
+      .verdict("", totals.damagedFiles, totals.unreadRecords, totals.unreadImages,
+               totals.cutShortImages);
 }
 
 // The worse of two statuses: a failure (1) over something missing (2) over
@@ -146,6 +181,7 @@ int runDriver(int argc, const char* const* argv) {
   // -m: each container a run of its own, into a directory of its name.
   int status = 0;
   std::set<std::string> taken;
+  TestTotals totals;
   for (const std::string& path : options.containers) {
     Options one = options;
     one.container = path;
@@ -155,8 +191,9 @@ int runDriver(int argc, const char* const* argv) {
                                 ? name
                                 : options.outputDirectory + "/" + name;
     }
-    status = worse(status, runOne(one));
+    status = worse(status, runOne(one, &totals));
   }
+  if (options.mode == Mode::kTest) printTotals(options, totals);
   return status;
 }
 

@@ -1121,10 +1121,12 @@ TEST_F(CommandLineTest, ManyContainersInOneRun) {
       runTool({"d88unpack", "-m", "-d", "out", a, sameName, missing, b}, work_.string());
   EXPECT_EQ(run.status, 1);  // the worst of the runs: one could not be opened
   EXPECT_EQ(run.err, formatted(kOpenFailureNamed, missing.c_str(), "No such file or directory"));
-  EXPECT_EQ(run.out,
-            "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
-            "TWO.TXT             1 1980/00/00 00:00:00 A    \n"
-            "TWO.TXT             1 1980/00/00 00:00:00 A    \n");
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + sameName + "\n" +
+                        "TWO.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + b + "\n" +
+                        "TWO.TXT             1 1980/00/00 00:00:00 A    \n");
   const std::map<std::string, std::string> files = tree();
   EXPECT_EQ(files.at("out/a/ONE.TXT"), "1");
   EXPECT_EQ(files.at("out/a~2/TWO.TXT"), "2");
@@ -1137,6 +1139,53 @@ TEST_F(CommandLineTest, ManyContainersInOneRun) {
   EXPECT_EQ(run.out.find("{\"container\":\"" + d88test::jsonEscaped(a) + "\""), 0u);
   EXPECT_NE(run.out.find("\n{\"container\":\"" + d88test::jsonEscaped(b) + "\""),
             std::string::npos);
+  EXPECT_TRUE(workEntries().empty());
+}
+
+// -m reports each container on its own: a line naming it before its
+// listing, its name first in every message about its images and files, no
+// directory where nothing is written, -t's verdict for each and their sum.
+TEST_F(CommandLineTest, OneReportPerContainer) {
+  FatVolume sound;
+  sound.addFile("ONE", "TXT", text("1"));
+  // Two tracks of 256-byte records that hold nothing: no file system reads it.
+  d88test::Image cut;
+  for (int slot = 0; slot < 2; ++slot) {
+    for (uint8_t r = 1; r <= 16; ++r) {
+      d88test::SectorRecord record;
+      record.c = 0;
+      record.h = static_cast<uint8_t>(slot);
+      record.r = r;
+      record.n = 1;
+      record.data.assign(256, 0);
+      cut.tracks[slot].push_back(record);
+    }
+  }
+  const std::string a = root_.file("a.d88");
+  const std::string b = root_.file("b.d88");
+  d88test::writeFile(a, d88test::buildImage(sound.image()));
+  d88test::writeFile(b, d88test::buildImage(cut));
+  const std::string unread =
+      formatted(kUnreadImage, 1, formatted(kTrackRecords, "16", "256").c_str());
+  d88test::ToolRun run = runTool({"d88unpack", "-m", "-d", "out", a, b}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + b + "\n");
+  EXPECT_EQ(run.err, b + ": " + unread);
+  EXPECT_TRUE(std::filesystem::exists(work_ / "out" / "a" / "ONE.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "out" / "b"));
+  std::filesystem::remove_all(work_ / "out");
+  run = runTool({"d88unpack", "-m", "-t", a, b}, work_.string());
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n" + kTestSound +
+                        "d88unpack: " + b + "\n" + formatted(kTestSummary, 0, 0, 1) +
+                        formatted(kTestTotal, 2) + formatted(kTestSummary, 0, 0, 1));
+  run = runTool({"d88unpack", "-m", "-t", "-j", a, b}, work_.string());
+  EXPECT_EQ(run.out.substr(run.out.rfind('{')),
+            "{\"containers\":2,\"damagedFiles\":0,\"unreadRecords\":0,\"unreadImages\":1}\n");
+  run = runTool({"d88unpack", "-m", "-q", "-t", a, b}, work_.string());
+  EXPECT_EQ(run.out, "");
   EXPECT_TRUE(workEntries().empty());
 }
 

@@ -73,6 +73,12 @@ struct Reporting {
   const Encoding& shown;
   // Any option was given: a write failure names the file and the reason.
   bool namesFailures = false;
+  // Under -m, the container (the path as given) that every message about
+  // an image or a file names first, "CONTAINER: "; empty otherwise.
+  std::string container;
+
+  // Begins a message: the container it is about, where it names one.
+  void begin() const;
 
   // Prints the entry's path as shown, ": " and then `message` (a text of
   // messages.h, converted as shown) on the message stream.

@@ -13,8 +13,12 @@ ExtractOutput::ExtractOutput(const Options& options, const FileIdentity& contain
                              const Reporting& reporting, const Encoding& fileNames)
     : options_(options), container_(container), reporting_(reporting), fileNames_(fileNames) {}
 
-bool ExtractOutput::start() {
-  if (options_.outputDirectory.empty() || output_.openPath(options_.outputDirectory)) {
+bool ExtractOutput::start() { return options_.many || openOutputDirectory(); }
+
+bool ExtractOutput::openOutputDirectory() {
+  if (outputOpen_ || options_.outputDirectory.empty() ||
+      output_.openPath(options_.outputDirectory)) {
+    outputOpen_ = true;
     return true;
   }
   reporting_.withArgument(kDirectoryFailure, options_.outputDirectory);
@@ -46,6 +50,7 @@ void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
 }
 
 const OutputDirectory* ExtractOutput::imageDirectory() {
+  if (!openOutputDirectory()) return nullptr;
   if (!options_.split) return &output_;
   if (split_ != nullptr) return split_.get();
   auto directory = std::make_unique<OutputDirectory>();

@@ -288,6 +288,10 @@ constexpr char kDiskAttributeLabel[] = "\x83\x66\x83\x42\x83X\x83N\x91\xAE\x90\x
 constexpr char kUnknownLanguage[] =
     "%s: \x95s\x96\xBE\x82\xC8\x8C\xBE\x8C\xEA\x82\xC5\x82\xB7 (ja, en)\n";
 
+// "Total (N containers): ", before -t's verdict summed over the containers
+// of -m, after the last of them.
+constexpr char kTestTotal[] = "\x8D\x87\x8Cv (\x83R\x83\x93\x83" "e\x83i %d \x8C\xC2): ";
+
 // Each file system's label, by its -f name; one without a line here is
 // labelled with its name.
 struct FileSystemLabel {

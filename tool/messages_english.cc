@@ -84,6 +84,7 @@ const EnglishText kEnglishTexts[] = {
     {kFixedGeometryLabel, "fixed"},
     {kDiskAttributeLabel, "disk attribute"},
     {kUnknownLanguage, "%s: unknown language (ja, en)\n"},
+    {kTestTotal, "Total (%d containers): "},
     {kPackNoOutput, "No output file (-o) is given\n"},
     {kPackNoInput, "No input file is given\n"},
     {kPackUnknownMedia, "%s: unknown media (2d, 2dd, 2hd)\n"},
