@@ -58,7 +58,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
   bool opened = options.outputDirectory.empty();
   const auto open = [&] {
     if (!opened && !directory.openPath(options.outputDirectory)) {
-      reporting.withArgument(kDirectoryFailure, options.outputDirectory);
+      reporting.directoryFailure(options.outputDirectory);
       return false;
     }
     opened = true;

@@ -552,6 +552,13 @@ const char kFirst[] = "COMMON.TXT          5 1980/00/00 00:00:00 A    \n";
 const char kSecond[] = "COMMON.TXT          6 1980/00/00 00:00:00 A    \n";
 const char kBeta[] = "BETA.BIN            2 1980/00/00 00:00:00 A    \n";
 
+// The system's words for a path through a file, as the program reports it.
+#if D88TEST_POSIX
+constexpr char kNotADirectory[] = "Not a directory";
+#else
+constexpr char kNotADirectory[] = "No such file or directory";
+#endif
+
 TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::string all = std::string(kLabel) + kAlpha + kFirst + kSecond + kBeta;
   const std::map<std::string, std::string> none;
@@ -642,7 +649,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
        [](const std::filesystem::path& work) {
          d88test::writeFile((work / "taken").string(), text("file"));
        },
-       1, "", formatted(kDirectoryFailure, "taken/sub"), {{"taken", "file"}}},
+       1, "", formatted(kDirectoryFailureNamed, "taken/sub", kNotADirectory),
+       {{"taken", "file"}}},
   };
   for (const auto& c : cases) {
     if (c.symbolicLinks && !D88TEST_POSIX) continue;
@@ -783,7 +791,7 @@ TEST_F(CommandLineTest, Utf8NamesListingAndMessages) {
   EXPECT_EQ(run.status, 0);
   // Padded by the width of the stored bytes; "%85@%FD.BIN" is 11 columns.
   EXPECT_EQ(run.out,
-            "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8 01: "
+            "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8 1: "
             "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF (2D)\n"
             "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3.TXT             4 1980/00/00 00:00:00 A    \n"
             "\xE6\xBC\xA2\xE5\xAD\x97                5 1980/00/00 00:00:00 A    \n"

@@ -46,6 +46,17 @@ void Reporting::writeFailure(const std::string& path) const {
   std::fprintf(messages, shown.text(kWriteFailureNamed).c_str(), path.c_str(), reason.c_str());
 }
 
+void Reporting::directoryFailure(const std::string& path) const {
+  if (!namesFailures) {
+    withArgument(kDirectoryFailure, path);
+    return;
+  }
+  const std::string reason = failureReason();
+  begin();
+  std::fprintf(messages, shown.text(kDirectoryFailureNamed).c_str(), path.c_str(),
+               reason.c_str());
+}
+
 void Reporting::unreadSector(const std::string& name, int32_t image,
                              const SectorPlace& place) const {
   begin();

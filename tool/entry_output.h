@@ -95,6 +95,10 @@ struct Reporting {
   // standard output), with the reason the system gave for the call that
   // failed last where failures are named. Call it at once after the failure.
   void writeFailure(const std::string& path) const;
+  // The directory-failure message for `path` (as the user names it), with
+  // the reason the system gave for the call that failed last where failures
+  // are named. Call it at once after the failure.
+  void directoryFailure(const std::string& path) const;
   // The unread-sector message for the sector at `place` of image `image`,
   // needed by `name` (as shown).
   void unreadSector(const std::string& name, int32_t image, const SectorPlace& place) const;

@@ -127,7 +127,7 @@ std::vector<Sample> samples() {
         {"B.BIN", "B.BIN", Bytes(3000, 0x5A)}},
        80 * 5 * 1024},
       {"boot", [] { return d88test::pc98Volume(); },
-       "HELLO.TXT          11 1991/02/03 04:05:06 A    \n", "FAT",
+       "HELLO.TXT          11 1991/02/03 04:05:06 A    \n", "fat (",
        {{"HELLO.TXT", "HELLO.TXT", text("hello, 2HD\n")}}, 77 * 2 * 8 * 1024},
   };
 }

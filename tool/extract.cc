@@ -21,7 +21,7 @@ bool ExtractOutput::openOutputDirectory() {
     outputOpen_ = true;
     return true;
   }
-  reporting_.withArgument(kDirectoryFailure, options_.outputDirectory);
+  reporting_.directoryFailure(options_.outputDirectory);
   return false;
 }
 
@@ -46,7 +46,7 @@ std::string ExtractOutput::outputPath(const std::string& path) const {
 }
 
 void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
-  reporting_.withArgument(kDirectoryFailure, outputPath(path));
+  reporting_.directoryFailure(outputPath(path));
 }
 
 const OutputDirectory* ExtractOutput::imageDirectory() {
@@ -56,7 +56,7 @@ const OutputDirectory* ExtractOutput::imageDirectory() {
   auto directory = std::make_unique<OutputDirectory>();
   if (!directory->openSubdirectory(output_, imageDirectoryName(), container_,
                                    options_.noReplace)) {
-    reporting_.withArgument(kDirectoryFailure, belowOutputDirectory(imageDirectoryName()));
+    reporting_.directoryFailure(belowOutputDirectory(imageDirectoryName()));
     return nullptr;
   }
   split_ = std::move(directory);

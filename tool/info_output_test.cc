@@ -135,7 +135,7 @@ TEST_F(InfoTest, TheSample) {
             formatted(kInfoImage, 2, "SAMPLE 2") +
                 formatted(kInfoHeader, kNo, "2D", 416688) +
                 formatted(kInfoFileSystem, "fixed",
-                          "fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes") +
+                          (std::string(kFixedGeometryLabel) + " 40x2x5x1024").c_str()) +
                 formatted(kInfoBids, "fat 0, hubasic 0, n88 0, fbasic 0, fixed 1") +
                 formatted(kInfoGeometry, 40, 2, "5", "1024", kDoubleDensity));
   EXPECT_TRUE(std::filesystem::is_empty(work_));
@@ -157,7 +157,7 @@ TEST_F(InfoTest, DisksNotRead) {
   const Bytes container = d88test::buildContainer({fBasic, plain});
   const std::string track = formatted(kTrackRecords, "16", "256");
   const std::string recognised =
-      formatted(kRecognised, "F-BASIC") + ", " + track;
+      formatted(kRecognised, "F-BASIC ") + ", " + track;
 
   d88test::ToolRun result = run(container, {"--info", "-i", "1"});
   EXPECT_EQ(result.status, 2);
@@ -171,7 +171,7 @@ TEST_F(InfoTest, DisksNotRead) {
 
   result = run(container, {"-l"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, formatted(kUnreadRecognised, 1, "F-BASIC", track.c_str()) +
+  EXPECT_EQ(result.err, formatted(kUnreadRecognised, 1, "F-BASIC ", track.c_str()) +
                             formatted(kUnreadImage, 2, track.c_str()));
 
   result = run(container, {"--raw", "-d", "raw", "-i", "2"});

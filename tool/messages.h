@@ -126,7 +126,7 @@ constexpr char kNoRecords[] = "\x83\x8C\x83R\x81[\x83h\x82\xC8\x82\xB5";
 // "Image N: a disk of SYSTEM, but no file system that can be read (first
 // track: WHAT)." The disk shows a system that is recognised but not read.
 constexpr char kUnreadRecognised[] =
-    "\x83\x43\x83\x81\x81[\x83W %d: %s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC5\x82\xB7\x82\xAA\x81\x41"
+    "\x83\x43\x83\x81\x81[\x83W %d: %s\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC5\x82\xB7\x82\xAA\x81\x41"
     "\x93\xC7\x82\xDF\x82\xE9\x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80\x82\xAA\x82\xA0\x82\xE8"
     "\x82\xDC\x82\xB9\x82\xF1 (\x90\xE6\x93\xAA\x83g\x83\x89\x83\x62\x83N: %s)\n";
 
@@ -179,6 +179,11 @@ constexpr char kTestSummary[] =
 constexpr char kDirectoryFailure[] =
     "%s: \x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
 
+// The same whenever any option is given: "DIR: the directory cannot be
+// created (REASON)", REASON the system's.
+constexpr char kDirectoryFailureNamed[] =
+    "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1 (%s)\n";
+
 // "directory": the name kUnreadSector gives the root directory.
 constexpr char kDirectoryLabel[] =
     "\x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A";
@@ -190,9 +195,11 @@ constexpr char kAllocationTableLabel[] =
 constexpr char kSystemRecordLabel[] =
     "\x83\x56\x83\x58\x83\x65\x83\x80\x83\x8C\x83\x52\x81\x5B\x83\x68";
 
-// "Image NN: NAME (MEDIA)": the line -v prints before an image's entries.
+// "Image N: NAME (MEDIA)": the line -v prints before an image's entries.
+// Image numbers are written as -i takes them, from 1 with no leading zero,
+// in every text; only the names of what -s and --raw make have two digits.
 constexpr char kImageLineFormat[] =
-    "\x83\x43\x83\x81\x81\x5B\x83\x57 %02d: %s (%s)\n";
+    "\x83\x43\x83\x81\x81\x5B\x83\x57 %d: %s (%s)\n";
 
 // "Cannot convert from CP932 to UTF-8." The system has no converter for -u
 // or -j; nothing is created. In Shift_JIS, and in UTF-8 for -u, since it
@@ -205,12 +212,12 @@ constexpr char kNoConverterUtf8[] =
 // "boot program": the name of a disk that holds a boot program alone.
 constexpr char kBootProgramLabel[] = "\x83u\x81[\x83g\x83v\x83\x8D\x83O\x83\x89\x83\x80";
 
-// --info, for each image: "Image NN: NAME"; "write protection: YES/NO,
+// --info, for each image: "Image N: NAME"; "write protection: YES/NO,
 // media: MEDIA, size: N"; "file system: NAME (REASON)" or "file system:
 // none (WHAT)"; "bids: ..."; "geometry: C cylinders, H heads, R records per
 // track, S bytes, DENSITY"; with -v "track T: C/H/R/N ..."; and each
 // irregularity as "track T: WHAT" or "track T record R: WHAT".
-constexpr char kInfoImage[] = "\x83\x43\x83\x81\x81[\x83W %02d: %s\n";
+constexpr char kInfoImage[] = "\x83\x43\x83\x81\x81[\x83W %d: %s\n";
 constexpr char kInfoHeader[] =
     "  \x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~: %s, \x83\x81\x83\x66\x83\x42\x83\x41: %s, "
     "\x83T\x83\x43\x83Y: %d\n";
@@ -225,7 +232,7 @@ constexpr char kInfoFileSystem[] =
 constexpr char kInfoNoFileSystem[] =
     "  \x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80: \x82\xC8\x82\xB5 (%s)\n";
 // "SYSTEM disk recognised": what kInfoNoFileSystem says of a recognised disk.
-constexpr char kRecognised[] = "%s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF";
+constexpr char kRecognised[] = "%s\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF";
 constexpr char kInfoBids[] = "  \x93\xFC\x8E\x44: %s\n";
 constexpr char kInfoGeometry[] =
     "  \x83W\x83I\x83\x81\x83g\x83\x8A: %d \x83V\x83\x8A\x83\x93\x83_, %d \x83w\x83\x62\x83h, %s "
@@ -377,10 +384,10 @@ constexpr char kPackNoDirectory[] =
 constexpr char kPackNameCut[] =
     "%s: \x96\xBC\x91O\x82\xAA 16 \x83o\x83\x43\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xBD\x82\xDF\x90\xD8\x82\xE8\x8Bl\x82\xDF\x82\xDC\x82\xB5\x82\xBD\n";
 
-// "Image NN: NAME (MEDIA, GEOMETRY, SIZE bytes)": the line d88pack -v prints
+// "Image N: NAME (MEDIA, GEOMETRY, SIZE bytes)": the line d88pack -v prints
 // for each image written.
 constexpr char kPackImageLine[] =
-    "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
+    "\x83\x43\x83\x81\x81[\x83W %d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
 
 }  // namespace d88unpack
 

@@ -46,14 +46,15 @@ const EnglishText kEnglishTexts[] = {
     {kTestSummary,
      "%d damaged files, %d records that cannot be read, %d images no file system reads\n"},
     {kDirectoryFailure, "%s: the directory cannot be created\n"},
+    {kDirectoryFailureNamed, "%s: the directory cannot be created (%s)\n"},
     {kDirectoryLabel, "directory"},
     {kAllocationTableLabel, "allocation table"},
     {kSystemRecordLabel, "system record"},
-    {kImageLineFormat, "Image %02d: %s (%s)\n"},
+    {kImageLineFormat, "Image %d: %s (%s)\n"},
     {kNoConverter, "Cannot convert from CP932 to UTF-8\n"},
     {kNoConverterUtf8, "Cannot convert from CP932 to UTF-8\n"},
     {kBootProgramLabel, "boot program"},
-    {kInfoImage, "Image %02d: %s\n"},
+    {kInfoImage, "Image %d: %s\n"},
     {kInfoHeader, "  write protection: %s, media: %s, size: %d\n"},
     {kInfoPlain, "  plain image %s: no name, write protection or media\n"},
     {kYes, "yes"},
@@ -100,7 +101,7 @@ const EnglishText kEnglishTexts[] = {
     {kPackOutputIsInput, "%s: the output file is the same as an input file\n"},
     {kPackNoDirectory, "%s: the output directory does not exist\n"},
     {kPackNameCut, "%s: the name is longer than 16 bytes, so it was cut\n"},
-    {kPackImageLine, "Image %02d: %s (%s, %s, %s bytes)\n"},
+    {kPackImageLine, "Image %d: %s (%s, %s, %s bytes)\n"},
 };
 const int kEnglishTextCount = sizeof kEnglishTexts / sizeof kEnglishTexts[0];
 

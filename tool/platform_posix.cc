@@ -201,10 +201,11 @@ bool OutputDirectory::openSubdirectory(const OutputDirectory& parent,
   struct stat info;
   if (fstatat(parent.descriptor_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISDIR(info.st_mode)) {
-      if (keepExisting || sameFile(info, container) ||
-          unlinkat(parent.descriptor_, name.c_str(), 0) != 0) {
+      if (keepExisting || sameFile(info, container)) {
+        errno = EEXIST;
         return false;
       }
+      if (unlinkat(parent.descriptor_, name.c_str(), 0) != 0) return false;
     }
   } else if (errno != ENOENT) {
     return false;

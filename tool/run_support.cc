@@ -10,7 +10,9 @@
 namespace d88unpack {
 
 std::string recognisedLabel(const std::string& system, const Encoding& shown) {
-  return system == "boot program" ? shown.text(kBootProgramLabel) : system;
+  if (system == "boot program") return shown.text(kBootProgramLabel);
+  // The Japanese texts set an ASCII name off from the words after it.
+  return shown.isEnglish() ? system : system + " ";
 }
 
 d88fs::Geometry layoutSectorMap(const d88::DiskSource& source) {

@@ -265,7 +265,7 @@ TEST(HuBasicToolTest, HeaderNamesJsonAndDamage) {
 
   d88test::ToolRun result = run({"-l", "-v", "-f", "hubasic"});
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-            "\x83\x43\x83\x81\x81[\x83W 01: X1DISK (2D, Hu-BASIC 40x2x16x256)");
+            "\x83\x43\x83\x81\x81[\x83W 1: X1DISK (2D, Hu-BASIC 40x2x16x256)");
   result = run({"-p"}, "README.TXT");
   EXPECT_EQ(result.out, "hello\r");
   result = run({"-l", "-u"});
