@@ -16,7 +16,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
@@ -682,6 +686,56 @@ TEST_F(CommandLineTest, HelpIsShortAsciiOnStandardOutput) {
     EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 30);
     EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(),
                             [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7F); }));
+  }
+}
+
+// The options a text names: every "-x" and "--word" in it, read with
+// `pattern`, whose first group is the option.
+std::set<std::string> optionsNamed(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> found;
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+    found.insert((*it)[1]);
+  }
+  return found;
+}
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(D88UNPACK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page and the README's table of options follow the program:
+// each holds every option --help names, and the page names none the
+// program does not take (a bundle "-lv" or an attached value "-dout"
+// counts as its first letter).
+TEST_F(CommandLineTest, ManualPageAndReadmeFollowTheHelp) {
+  const d88test::ToolRun help = runTool({"d88unpack", "--help"}, work_.string());
+  const std::regex option("(?:^|[^\\w\\\\-])(--?[a-zA-Z][a-zA-Z-]*)");
+  const std::set<std::string> taken = optionsNamed(help.out, option);
+  EXPECT_GT(taken.size(), 20u);
+  // roff writes a hyphen "\-".
+  std::string page = sourceFile("d88unpack.1");
+  page = std::regex_replace(page, std::regex("\\\\-"), "-");
+  const std::set<std::string> onPage = optionsNamed(page, option);
+  const std::string readme = sourceFile("README.md");
+  const size_t start = readme.find("\n## Options");
+  ASSERT_NE(start, std::string::npos);
+  std::string table;
+  std::istringstream lines(readme.substr(start, readme.find("\n## ", start + 1) - start));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) == 0) table += line.substr(0, line.find(" | ")) + "\n";
+  }
+  const std::set<std::string> inTable = optionsNamed(table, option);
+  for (const std::string& name : taken) {
+    EXPECT_EQ(onPage.count(name), 1u) << name << " is missing from the manual page";
+    EXPECT_EQ(inTable.count(name), 1u) << name << " is missing from the README's option table";
+  }
+  for (const std::string& name : onPage) {
+    const bool bundle = name.size() > 2 && name[1] != '-';
+    EXPECT_EQ(taken.count(bundle ? name.substr(0, 2) : name), 1u)
+        << "the manual page names " << name << ", which the program does not take";
   }
 }
 
