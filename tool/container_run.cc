@@ -210,9 +210,32 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   WalkSelection selection;
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
   selection.excluded = patternsAsListed(options.excludes, listed.isUtf8());
+  // In a UTF-8 locale a pattern that is UTF-8 and not ASCII was typed so:
+  // it is matched as -u matches it, whatever the listing shows.
+  bool anyInUtf8 = false;
+  if (!listed.isUtf8() && locale.utf8) {
+    for (const std::vector<std::string>* given : {&options.names, &options.excludes}) {
+      for (const std::string& pattern : *given) {
+        selection.inUtf8.push_back(isNonAsciiUtf8(pattern));
+        anyInUtf8 = anyInUtf8 || selection.inUtf8.back();
+      }
+    }
+    if (anyInUtf8) {
+      // The UTF-8 patterns as given, not as the listing would take them.
+      for (size_t k = 0; k < options.names.size(); ++k) {
+        if (selection.inUtf8[k]) selection.patterns[k] = options.names[k];
+      }
+      for (size_t k = 0; k < options.excludes.size(); ++k) {
+        if (selection.inUtf8[options.names.size() + k]) {
+          selection.excluded[k] = options.excludes[k];
+        }
+      }
+      converter.openWhenNeeded();
+    }
+  }
   selection.listed = &listed;
   selection.recursive = options.recursive;
-  if (convertFileNames || options.json) selection.utf8 = &utf8;
+  if (convertFileNames || options.json || anyInUtf8) selection.utf8 = &utf8;
 
   const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);

@@ -24,6 +24,11 @@ struct WalkSelection {
   // is not handed on, nor is anything below it, nor does it count for the
   // patterns.
   std::vector<std::string> excluded;
+  // The patterns of `patterns` (the first of these) and `excluded` (after
+  // them) matched against the paths in UTF-8, as `utf8` shows them, rather
+  // than as `listed` does: patterns typed in a UTF-8 locale. One flag per
+  // pattern, or none for all as `listed`.
+  std::vector<bool> inUtf8;
   // -r: go into subdirectories.
   bool recursive = false;
   // Shows the paths in UTF-8 (DirectoryEntry::utf8Directory); null where no

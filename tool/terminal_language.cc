@@ -17,6 +17,34 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
+bool isNonAsciiUtf8(const std::string& text) {
+  bool ascii = true;
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    ascii = false;
+    // A lead byte of 2 to 4 bytes, shortest forms only, below U+110000.
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
+    }
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+      return false;
+    }
+    at += length;
+  }
+  return !ascii;
+}
+
 bool parseLanguage(const std::string& value, Language* language) {
   if (value == "ja") {
     *language = Language::kJapanese;

@@ -20,6 +20,10 @@ enum class Language {
   kEnglish,     // --lang en
 };
 
+// Whether `text` is valid UTF-8 and not ASCII alone: text typed in a UTF-8
+// locale, where the disks' own bytes would be Shift_JIS.
+bool isNonAsciiUtf8(const std::string& text);
+
 // The value of --lang, "ja" or "en", into *language; false for any other.
 bool parseLanguage(const std::string& value, Language* language);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -187,6 +188,47 @@ TEST(TerminalLanguageTest, LangEverywhere) {
   const d88test::ToolRun pack =
       d88test::runPackTool({"--lang", "en", "-o", "out.d88"}, dir.path().string());
   EXPECT_EQ(pack.err.substr(0, pack.err.find('\n')), "No input file is given");
+}
+
+TEST(TerminalLanguageTest, IsNonAsciiUtf8) {
+  EXPECT_TRUE(isNonAsciiUtf8("\xE3\x83\x86*"));         // テ*
+  EXPECT_FALSE(isNonAsciiUtf8("A*.TXT"));                 // ASCII alone
+  EXPECT_FALSE(isNonAsciiUtf8("\x83\x65*"));             // Shift_JIS テ
+  EXPECT_FALSE(isNonAsciiUtf8("\xE3\x83"));              // cut short
+  EXPECT_FALSE(isNonAsciiUtf8("\xC0\xAF"));              // an overlong form
+  EXPECT_FALSE(isNonAsciiUtf8("\xED\xA0\x80"));          // a surrogate
+  EXPECT_TRUE(isNonAsciiUtf8("\xF0\x9F\x98\x80"));
+}
+
+// In a UTF-8 locale a NAME or -x pattern typed there (UTF-8, not ASCII)
+// matches as -u matches it, with or without -u; elsewhere it is the bytes
+// it is, and the message shows it as given.
+TEST(TerminalLanguageTest, PatternsTypedInAUtf8Locale) {
+  // Windows takes every argument as UTF-16, whatever the locale.
+  D88TEST_SKIP_UNLESS_POSIX();
+  const d88test::TempDir dir;
+  const std::string sample = std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88";
+  const std::string typed = "\xE3\x83\x86*";  // テ*
+  const std::string line = "\x83\x65\x83\x58\x83\x67.TXT";  // テスト.TXT as stored
+  d88test::RunOptions utf8Locale;
+  utf8Locale.environment = {"LC_ALL=C.UTF-8"};
+  d88test::ToolRun run =
+      d88test::runTool({"d88unpack", "-l", sample, typed}, dir.path().string(), utf8Locale);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind(line, 0), 0u) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+  run = d88test::runTool({"d88unpack", "-l", "-u", sample, typed}, dir.path().string(),
+                         utf8Locale);
+  EXPECT_EQ(run.out.rfind("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.TXT", 0), 0u) << run.out;
+  run = d88test::runTool({"d88unpack", "-l", "-x", typed, sample}, dir.path().string(),
+                         utf8Locale);
+  EXPECT_EQ(run.out.find(line), std::string::npos);
+  d88test::RunOptions cLocale;
+  cLocale.environment = {"LC_ALL=C"};
+  run = d88test::runTool({"d88unpack", "-l", sample, typed}, dir.path().string(), cLocale);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, d88test::formatted(kNoMatch, typed.c_str()));
 }
 
 }  // namespace
