@@ -74,8 +74,11 @@ class Encoding {
 
   // The text of a file of a disk's single-byte character set (a BASIC
   // program's listing), as written: the stored bytes as they are; in UTF-8,
-  // ASCII (control bytes and line ends included) stays, half-width katakana
-  // are converted, and every other byte becomes "%XX".
+  // a Shift_JIS double-byte character (a lead byte 0x81 to 0x9F or 0xE0 to
+  // 0xFC and a trail byte 0x40 to 0x7E or 0x80 to 0xFC that code page 932
+  // maps) is converted as Shift_JIS, ASCII (control bytes and line ends
+  // included) stays, half-width katakana are converted, and every other
+  // byte becomes "%XX". Names keep singleByte()'s rule.
   std::string singleByteText(const std::string& stored) const;
 
   // The text of a file stored in `set`, as written: singleByteText() for
