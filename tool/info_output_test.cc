@@ -18,6 +18,7 @@
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "tool/messages.h"
+#include "tool/run_support.h"
 
 namespace d88unpack {
 namespace {
@@ -185,6 +186,24 @@ TEST_F(InfoTest, DisksNotRead) {
   EXPECT_EQ((*raw)[16 * 256 + 4 * 256], 0x41);
   EXPECT_EQ((*raw)[16 * 256 + 5 * 256], 0x66);
   EXPECT_EQ((*raw)[16 * 256 + 6 * 256], 0x41);
+}
+
+// The name of a recognised system sits in the Japanese texts with no stray
+// space: an ASCII name is set off from the words after it, a Japanese one
+// is not; the English texts space it themselves.
+TEST(RecognisedLabelTest, NoStraySpace) {
+  const Encoding japanese;
+  EXPECT_EQ(formatted(kRecognised, recognisedLabel("F-BASIC", japanese).c_str()),
+            "F-BASIC \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF");
+  EXPECT_EQ(formatted(kRecognised, recognisedLabel("boot program", japanese).c_str()),
+            std::string(kBootProgramLabel) +
+                "\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF");
+  const Encoding english = Encoding().inEnglish(true);
+  EXPECT_EQ(formatted(english.text(kRecognised).c_str(),
+                      recognisedLabel("boot program", english).c_str()),
+            "boot program disk recognised");
+  EXPECT_EQ(formatted(english.text(kRecognised).c_str(), recognisedLabel("MZ", english).c_str()),
+            "MZ disk recognised");
 }
 
 // A Hu-BASIC disk's raw image is its 256-byte records in slot order.
