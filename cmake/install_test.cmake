@@ -18,7 +18,8 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 foreach(path bin/d88unpack bin/d88pack include/d88/d88_reader.h include/d88/d88_format.h
              include/d88/disk_source.h include/d88/d88_source.h include/d88/plain_image.h include/d88/d88_writer.h
              include/d88fs/file_systems.h include/d88fs/volume.h include/d88fs/entry.h
-             share/man/man1/d88unpack.1 share/man/man1/d88pack.1)
+             share/man/man1/d88unpack.1 share/man/man1/d88pack.1
+             share/doc/d88unpack/LICENSE)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

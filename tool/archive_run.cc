@@ -174,7 +174,7 @@ std::FILE* reopenArchiveMember(std::FILE* member) {
 
 bool runArchive(const Options& options, const FileIdentity& archive,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
-                int* status) {
+                int* status, TestTotals* totals) {
   ArchiveReader reader;
   if (!reader.open(options.container.c_str())) return false;
   // Names in UTF-8 for -u and -j, for the messages of -u; a converter that
@@ -257,8 +257,11 @@ bool runArchive(const Options& options, const FileIdentity& archive,
       continue;
     }
     ++disks;
+    // Each disk is run as -m runs an operand: its messages name it first,
+    // and its directory is made only when something is written into it.
     Options one = options;
     one.container = label;
+    one.many = true;
     if (createsDirectories) {
       const std::string stem = containerStem(namesInUtf8 ? nameInUtf8 : name);
       if (!isSafeDirectoryName(stem)) {
@@ -272,8 +275,10 @@ bool runArchive(const Options& options, const FileIdentity& archive,
                                 ? directory
                                 : options.outputDirectory + "/" + directory;
     }
-    if (options.verbose && !options.json) report(listing, shown, kArchiveMemberLine, label);
-    result = worse(result, runContainer(disk, one, archive, listing, messages));
+    if (!options.json && !options.quiet && options.mode != Mode::kPipe) {
+      report(listing, shown, kArchiveMemberLine, label);
+    }
+    result = worse(result, runContainer(disk, one, archive, listing, messages, totals));
   }
   if (!damaged && disks == 0) {
     report(messages, shown, kArchiveNoDisk, options.container);

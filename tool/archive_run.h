@@ -12,6 +12,7 @@
 #include "tool/options.h"
 #include "tool/pack_options.h"
 #include "tool/platform.h"
+#include "tool/test_output.h"
 
 namespace d88unpack {
 
@@ -39,10 +40,11 @@ bool looksLikeArchive(d88::D88Reader& reader);
 // statuses, and 2 when a member was reported, when the archive is damaged
 // (reported with the member where it stopped, every member before it run)
 // or holds no disk; 1 when no temporary file can be made for a large
-// member. Throws std::bad_alloc as runContainer() does.
+// member. -t adds each disk's verdict to `totals` where it is not null.
+// Throws std::bad_alloc as runContainer() does.
 bool runArchive(const Options& options, const FileIdentity& archive,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
-                int* status);
+                int* status, TestTotals* totals = nullptr);
 
 // d88pack's archive inputs: every input of *options that is neither a D88
 // container nor a plain image of a known size (and given no --geometry) but

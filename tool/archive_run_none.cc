@@ -6,7 +6,7 @@ namespace d88unpack {
 bool buildReadsArchives() { return false; }
 
 bool runArchive(const Options&, const FileIdentity&, std::set<std::string>*, std::FILE*,
-                std::FILE*, int*) {
+                std::FILE*, int*, TestTotals*) {
   return false;
 }
 

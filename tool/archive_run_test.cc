@@ -112,13 +112,6 @@ TEST_F(ArchiveRunTest, EveryModeAsOnTheDisksUnpacked) {
       const d88test::ToolRun result = run("archive" + at, inPlace);
       std::string out = replaced(expected.out, unpackedA, archive + "/Disk A.d88");
       out = replaced(out, unpackedB, archive + "/disk_b.2d");
-      if (mode == std::vector<std::string>{"-s", "-v"}) {
-        // -v names each disk on the listing before its images.
-        const std::string first = "\x83" "C\x83\x81\x81[\x83W 01";  // "Image 01"
-        const size_t second = out.find(first, out.find(first) + 1);
-        out.insert(second, archive + "/disk_b.2d:\n");
-        out.insert(0, archive + "/Disk A.d88:\n");
-      }
       std::string err = replaced(expected.err, unpackedA, archive + "/Disk A.d88");
       err = replaced(err, unpackedB, archive + "/disk_b.2d");
       if (mode == std::vector<std::string>{"-s", "-v"}) {
@@ -134,8 +127,9 @@ TEST_F(ArchiveRunTest, EveryModeAsOnTheDisksUnpacked) {
   // NAMEs select in every disk of the archive.
   const d88test::ToolRun selected = run("names", {"-l", zip, "*.BAS", "NOTES.TXT"});
   EXPECT_EQ(selected.status, 2);  // each disk lacks one of them
-  EXPECT_EQ(selected.out,
+  EXPECT_EQ(selected.out, "d88unpack: " + zip + "/Disk A.d88\n"
             "NOTES.TXT          14 1991/11/03 18:46:00 A    \n"
+            "d88unpack: " + zip + "/disk_b.2d\n"
             "GAME.BAS           10 1980/00/00 00:00:00 A    \n");
   // -m takes archives among its operands; every name is unique across them.
   const d88test::ToolRun result = run("mixed", {"-m", "-l", unpackedA, zip});
@@ -202,7 +196,7 @@ TEST_F(ArchiveRunTest, DamagedCraftedAndEncrypted) {
   const std::string cut = put("cut.zip", zip);
   d88test::ToolRun result = run("cut", {"-l", cut});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, listing);
+  EXPECT_EQ(result.out, "d88unpack: " + cut + "/a.d88\n" + listing);
   // The message ends in libarchive's reason, in parentheses.
   std::string stopped = formatted(kArchiveDamaged, (cut + "/b.d88").c_str(), "");
   stopped.erase(stopped.size() - 3);
@@ -214,7 +208,7 @@ TEST_F(ArchiveRunTest, DamagedCraftedAndEncrypted) {
       put("locked.zip", d88test::buildZip({{"a.d88", disk, 1}, {"b.d88", disk}}));
   result = run("locked", {"-l", locked});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, listing);
+  EXPECT_EQ(result.out, "d88unpack: " + locked + "/b.d88\n" + listing);
   EXPECT_EQ(result.err, formatted(kArchiveMemberEncrypted, (locked + "/a.d88").c_str()));
 
   ArchiveMember huge{"huge.d88", {}};
@@ -222,7 +216,7 @@ TEST_F(ArchiveRunTest, DamagedCraftedAndEncrypted) {
   const std::string bomb = put("bomb.tar", d88test::buildTar({{"a.d88", disk}, huge}));
   result = run("bomb", {"-l", bomb});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, listing);
+  EXPECT_EQ(result.out, "d88unpack: " + bomb + "/a.d88\n" + listing);
   EXPECT_EQ(result.err.rfind(formatted(kArchiveMemberTooLarge, (bomb + "/huge.d88").c_str(),
                                        "2147483648"),
                              0),

@@ -21,6 +21,7 @@
 #include "tool/pipe_output.h"
 #include "tool/raw_image.h"
 #include "tool/run_support.h"
+#include "tool/terminal_language.h"
 #include "tool/test_output.h"
 
 namespace d88unpack {
@@ -29,13 +30,13 @@ namespace {
 
 std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdentity& container,
                                         const Reporting& reporting, const Encoding& fileNames,
-                                        std::FILE* listing) {
+                                        std::FILE* listing, TestTotals* totals) {
   switch (options.mode) {
     case Mode::kList:
       return std::make_unique<ListOutput>(reporting);
     case Mode::kTest:
       return std::make_unique<TestOutput>(reporting, fileNames, options.container,
-                                          options.recursive);
+                                          options.recursive, totals);
     case Mode::kPipe:
       return std::make_unique<PipeOutput>(listing, reporting, options.asText);
     case Mode::kExtract:
@@ -51,11 +52,19 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
                    const FileIdentity& container, const Reporting& reporting,
                    std::FILE* listing) {
+  // Made at the start, but under -m when the first image is written into
+  // it, so that a container from which nothing is written leaves none.
   OutputDirectory directory;
-  if (!options.outputDirectory.empty() && !directory.openPath(options.outputDirectory)) {
-    reporting.withArgument(kDirectoryFailure, options.outputDirectory);
-    return 1;
-  }
+  bool opened = options.outputDirectory.empty();
+  const auto open = [&] {
+    if (!opened && !directory.openPath(options.outputDirectory)) {
+      reporting.directoryFailure(options.outputDirectory);
+      return false;
+    }
+    opened = true;
+    return true;
+  };
+  if (!options.many && !open()) return 1;
   RawImage raw;
   bool missing = false;
   const int32_t count = source.imageCount();
@@ -84,6 +93,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     std::snprintf(name, sizeof name, "%02d.img", static_cast<int>(number));
     const std::string shownPath =
         options.outputDirectory.empty() ? name : options.outputDirectory + "/" + name;
+    if (!open()) return 1;
     OutputFile out;
     switch (out.create(directory, name, container, options.noReplace)) {
       case OutputFile::Created::kCreated:
@@ -121,7 +131,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
 }  // namespace
 
 int runContainer(d88::D88Reader& reader, const Options& options,
-                 const FileIdentity& container, std::FILE* listing, std::FILE* messages) {
+                 const FileIdentity& container, std::FILE* listing, std::FILE* messages,
+                 TestTotals* totals) {
   // UTF-8 is needed for -u, for -j's names, and where the system takes file
   // names so; the converter is opened only then.
   // -j alone converts only the names that are not ASCII: its converter is
@@ -129,7 +140,11 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   Cp932Converter converter;
   const bool convertFileNames = options.utf8 || fileNamesAreConverted();
   if (convertFileNames && !converter.open()) {
-    std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    if (speaksEnglish(messages, options.language, terminalLocale())) {
+      std::fputs(Encoding().inEnglish(true).text(kNoConverter).c_str(), messages);
+    } else {
+      std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    }
     return 1;
   }
   if (options.json) converter.openWhenNeeded();
@@ -137,14 +152,21 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   const Encoding storedFileNames = Encoding::forFileNames();
   const Encoding utf8(&converter);
   const Encoding& shown = options.utf8 ? utf8 : stored;
-  // Names shown on a terminal lose their control bytes; into a file or a
-  // pipe they stay as stored.
-  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
-  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
-  TextListing lines(listing, listingShown);
+  // Into a file or a pipe the texts are as -u and --lang ask; a terminal
+  // gets its locale's encoding and language, and names there lose their
+  // control bytes.
+  const TerminalLocale locale = terminalLocale();
+  const Encoding listingShown =
+      shownOn(listing, options.utf8, options.language, locale, &converter);
+  const Encoding messagesShown =
+      shownOn(messages, options.utf8, options.language, locale, &converter);
+  // -q: the listing lines go nowhere; what -p writes and -j's objects stay.
+  std::FILE* const discarded = options.quiet ? discardingStream() : nullptr;
+  std::FILE* const lineStream = discarded != nullptr ? discarded : listing;
+  TextListing lines(lineStream, listingShown);
   JsonListing objects(listing, utf8, options.container);
-  const Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
-                            messagesShown, options.anyOption};
+  Reporting reporting{options.json ? static_cast<Listing&>(objects) : lines, messages,
+                      messagesShown, options.anyOption, std::string()};
   // NAMEs are matched against the names as the listing shows them.
   const Encoding& listed = options.json ? utf8 : shown;
   // A D88 container is read as one; any other file as a plain sector image
@@ -170,22 +192,50 @@ int runContainer(d88::D88Reader& reader, const Options& options,
     chosenSource = &*plainSource;
   }
   d88::DiskSource& source = *chosenSource;
+  // The messages above name the container already; the others name it
+  // first under -m.
+  if (options.many) reporting.container = options.container;
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(source, images, options, container, reporting, listing);
+    return writeRawImages(source, images, options, container, reporting, lineStream);
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(source, images, options, reporting, listingShown, utf8, listing);
+    return writeInfo(source, images, options, reporting, listingShown, utf8,
+                     options.json ? listing : lineStream);
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
-      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
+      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing, totals);
   if (!output->start()) return 1;
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
   WalkSelection selection;
   selection.patterns = patternsAsListed(options.names, listed.isUtf8());
+  selection.excluded = patternsAsListed(options.excludes, listed.isUtf8());
+  // In a UTF-8 locale a pattern that is UTF-8 and not ASCII was typed so:
+  // it is matched as -u matches it, whatever the listing shows.
+  bool anyInUtf8 = false;
+  if (!listed.isUtf8() && locale.utf8) {
+    for (const std::vector<std::string>* given : {&options.names, &options.excludes}) {
+      for (const std::string& pattern : *given) {
+        selection.inUtf8.push_back(isNonAsciiUtf8(pattern));
+        anyInUtf8 = anyInUtf8 || selection.inUtf8.back();
+      }
+    }
+    if (anyInUtf8) {
+      // The UTF-8 patterns as given, not as the listing would take them.
+      for (size_t k = 0; k < options.names.size(); ++k) {
+        if (selection.inUtf8[k]) selection.patterns[k] = options.names[k];
+      }
+      for (size_t k = 0; k < options.excludes.size(); ++k) {
+        if (selection.inUtf8[options.names.size() + k]) {
+          selection.excluded[k] = options.excludes[k];
+        }
+      }
+      converter.openWhenNeeded();
+    }
+  }
   selection.listed = &listed;
   selection.recursive = options.recursive;
-  if (convertFileNames || options.json) selection.utf8 = &utf8;
+  if (convertFileNames || options.json || anyInUtf8) selection.utf8 = &utf8;
 
   const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);

@@ -7,6 +7,7 @@
 #include "d88/d88_reader.h"
 #include "tool/options.h"
 #include "tool/platform.h"
+#include "tool/test_output.h"
 
 namespace d88unpack {
 
@@ -28,6 +29,8 @@ namespace d88unpack {
 // past the last image and every NAME that matched no entry; then makes sure
 // the listing has been written in full.
 //
+// -t adds its verdict to `totals` where it is not null.
+//
 // Returns the exit status: 1 after a failure that ends the run at once (a
 // file or directory that cannot be made or written) and when the listing
 // could not be written in full (found at the end, so every file has been
@@ -35,7 +38,8 @@ namespace d88unpack {
 // there or the test found damage; 0 otherwise. Throws std::bad_alloc when
 // the memory of the file systems cannot be had.
 int runContainer(d88::D88Reader& reader, const Options& options,
-                 const FileIdentity& container, std::FILE* listing, std::FILE* messages);
+                 const FileIdentity& container, std::FILE* listing, std::FILE* messages,
+                 TestTotals* totals = nullptr);
 
 }  // namespace d88unpack
 

@@ -34,6 +34,7 @@ class Walk {
       if (selection_.recursive && isDirectory && (entry.name == "." || entry.name == "..")) {
         continue;
       }
+      if (excluded(entry)) continue;
       // A directory's own entries are read first, so that its result says
       // whether its walk ends early.
       Below below;
@@ -54,12 +55,28 @@ class Walk {
   }
 
  private:
+  // Whether pattern `k` (of `patterns`, then of `excluded`) matches the
+  // entry's path, shown as that pattern is matched.
+  bool patternMatches(size_t k, const std::string& pattern, const DirectoryEntry& entry) const {
+    const bool utf8 = k < selection_.inUtf8.size() && selection_.inUtf8[k];
+    const Encoding& shown = utf8 ? *selection_.utf8 : *selection_.listed;
+    return matchesNamePattern(pattern, shown.pathOf(entry).text, shown.isUtf8());
+  }
+
+  bool excluded(const DirectoryEntry& entry) const {
+    for (size_t k = 0; k < selection_.excluded.size(); ++k) {
+      if (patternMatches(selection_.patterns.size() + k, selection_.excluded[k], entry)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool matches(const DirectoryEntry& entry) {
     if (selection_.patterns.empty()) return true;
-    const std::string path = selection_.listed->pathOf(entry).text;
     bool any = false;
     for (size_t k = 0; k < selection_.patterns.size(); ++k) {
-      if (matchesNamePattern(selection_.patterns[k], path, selection_.listed->isUtf8())) {
+      if (patternMatches(k, selection_.patterns[k], entry)) {
         any = true;
         (*matched_)[k] = true;
       }

@@ -20,6 +20,15 @@ struct WalkSelection {
   // `listed` shows them; none selects every entry.
   std::vector<std::string> patterns;
   const Encoding* listed = nullptr;
+  // -x patterns, matched as `patterns` are: an entry whose path matches one
+  // is not handed on, nor is anything below it, nor does it count for the
+  // patterns.
+  std::vector<std::string> excluded;
+  // The patterns of `patterns` (the first of these) and `excluded` (after
+  // them) matched against the paths in UTF-8, as `utf8` shows them, rather
+  // than as `listed` does: patterns typed in a UTF-8 locale. One flag per
+  // pattern, or none for all as `listed`.
+  std::vector<bool> inUtf8;
   // -r: go into subdirectories.
   bool recursive = false;
   // Shows the paths in UTF-8 (DirectoryEntry::utf8Directory); null where no

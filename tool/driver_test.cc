@@ -16,7 +16,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "testing/boot_image.h"
 #include "testing/d88_builder.h"
@@ -552,14 +556,22 @@ const char kFirst[] = "COMMON.TXT          5 1980/00/00 00:00:00 A    \n";
 const char kSecond[] = "COMMON.TXT          6 1980/00/00 00:00:00 A    \n";
 const char kBeta[] = "BETA.BIN            2 1980/00/00 00:00:00 A    \n";
 
+// The system's words for a path through a file, as the program reports it.
+#if D88TEST_POSIX
+constexpr char kNotADirectory[] = "Not a directory";
+#else
+constexpr char kNotADirectory[] = "No such file or directory";
+#endif
+
 TEST_F(CommandLineTest, OptionsAloneAndTogether) {
   const std::string all = std::string(kLabel) + kAlpha + kFirst + kSecond + kBeta;
   const std::map<std::string, std::string> none;
   const std::map<std::string, std::string> plain = {
       {"ALPHA.TXT", "alpha"}, {"COMMON.TXT", "second"}, {"BETA.BIN", "bb"}};
   const std::string usage =
-      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
-      "[-n] [-i LIST] [--geometry CxHxSxN] [--] CONTAINER [NAME...]\n"
+      "Usage: d88unpack [-l|-t|-p|--raw|--info] [-v] [-q] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] "
+      "[-s] [-n] [-i LIST] [-x PATTERN] [--geometry CxHxSxN] [--lang ja|en] [--] CONTAINER "
+      "[NAME...]\n"
       "       d88unpack -m [OPTIONS] CONTAINER...\n" +
       formatted(kSeeHelp, "d88unpack");
   const std::string image1 = formatted(kImageLineFormat, 1, "ONE", "2D");
@@ -632,7 +644,7 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
       {{"-t", "-s", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-s") + usage, none},
       {{"-p", "-v", "C"}, nullptr, 1, "", formatted(kConflict, "-p", "-v") + usage, none},
       {{"-a", "-t", "C"}, nullptr, 1, "", formatted(kConflict, "-t", "-a") + usage, none},
-      {{"-x", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-x") + usage, none},
+      {{"-k", "C"}, nullptr, 1, "", formatted(kUnknownOption, "-k") + usage, none},
       {{"C", "-d"}, nullptr, 1, "", formatted(kMissingValue, "-d") + usage, none},
       {{"-i", "0", "C"}, nullptr, 1, "", formatted(kBadImageList, "0") + usage, none},
       {{"-l"}, nullptr, 1, "", kNoContainer + usage, none},
@@ -641,7 +653,8 @@ TEST_F(CommandLineTest, OptionsAloneAndTogether) {
        [](const std::filesystem::path& work) {
          d88test::writeFile((work / "taken").string(), text("file"));
        },
-       1, "", formatted(kDirectoryFailure, "taken/sub"), {{"taken", "file"}}},
+       1, "", formatted(kDirectoryFailureNamed, "taken/sub", kNotADirectory),
+       {{"taken", "file"}}},
   };
   for (const auto& c : cases) {
     if (c.symbolicLinks && !D88TEST_POSIX) continue;
@@ -673,6 +686,56 @@ TEST_F(CommandLineTest, HelpIsShortAsciiOnStandardOutput) {
     EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 30);
     EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(),
                             [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7F); }));
+  }
+}
+
+// The options a text names: every "-x" and "--word" in it, read with
+// `pattern`, whose first group is the option.
+std::set<std::string> optionsNamed(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> found;
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+    found.insert((*it)[1]);
+  }
+  return found;
+}
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(D88UNPACK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page and the README's table of options follow the program:
+// each holds every option --help names, and the page names none the
+// program does not take (a bundle "-lv" or an attached value "-dout"
+// counts as its first letter).
+TEST_F(CommandLineTest, ManualPageAndReadmeFollowTheHelp) {
+  const d88test::ToolRun help = runTool({"d88unpack", "--help"}, work_.string());
+  const std::regex option("(?:^|[^\\w\\\\-])(--?[a-zA-Z][a-zA-Z-]*)");
+  const std::set<std::string> taken = optionsNamed(help.out, option);
+  EXPECT_GT(taken.size(), 20u);
+  // roff writes a hyphen "\-".
+  std::string page = sourceFile("d88unpack.1");
+  page = std::regex_replace(page, std::regex("\\\\-"), "-");
+  const std::set<std::string> onPage = optionsNamed(page, option);
+  const std::string readme = sourceFile("README.md");
+  const size_t start = readme.find("\n## Options");
+  ASSERT_NE(start, std::string::npos);
+  std::string table;
+  std::istringstream lines(readme.substr(start, readme.find("\n## ", start + 1) - start));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) == 0) table += line.substr(0, line.find(" | ")) + "\n";
+  }
+  const std::set<std::string> inTable = optionsNamed(table, option);
+  for (const std::string& name : taken) {
+    EXPECT_EQ(onPage.count(name), 1u) << name << " is missing from the manual page";
+    EXPECT_EQ(inTable.count(name), 1u) << name << " is missing from the README's option table";
+  }
+  for (const std::string& name : onPage) {
+    const bool bundle = name.size() > 2 && name[1] != '-';
+    EXPECT_EQ(taken.count(bundle ? name.substr(0, 2) : name), 1u)
+        << "the manual page names " << name << ", which the program does not take";
   }
 }
 
@@ -782,7 +845,7 @@ TEST_F(CommandLineTest, Utf8NamesListingAndMessages) {
   EXPECT_EQ(run.status, 0);
   // Padded by the width of the stored bytes; "%85@%FD.BIN" is 11 columns.
   EXPECT_EQ(run.out,
-            "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8 01: "
+            "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8 1: "
             "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF (2D)\n"
             "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3.TXT             4 1980/00/00 00:00:00 A    \n"
             "\xE6\xBC\xA2\xE5\xAD\x97                5 1980/00/00 00:00:00 A    \n"
@@ -1120,10 +1183,12 @@ TEST_F(CommandLineTest, ManyContainersInOneRun) {
       runTool({"d88unpack", "-m", "-d", "out", a, sameName, missing, b}, work_.string());
   EXPECT_EQ(run.status, 1);  // the worst of the runs: one could not be opened
   EXPECT_EQ(run.err, formatted(kOpenFailureNamed, missing.c_str(), "No such file or directory"));
-  EXPECT_EQ(run.out,
-            "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
-            "TWO.TXT             1 1980/00/00 00:00:00 A    \n"
-            "TWO.TXT             1 1980/00/00 00:00:00 A    \n");
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + sameName + "\n" +
+                        "TWO.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + b + "\n" +
+                        "TWO.TXT             1 1980/00/00 00:00:00 A    \n");
   const std::map<std::string, std::string> files = tree();
   EXPECT_EQ(files.at("out/a/ONE.TXT"), "1");
   EXPECT_EQ(files.at("out/a~2/TWO.TXT"), "2");
@@ -1136,6 +1201,53 @@ TEST_F(CommandLineTest, ManyContainersInOneRun) {
   EXPECT_EQ(run.out.find("{\"container\":\"" + d88test::jsonEscaped(a) + "\""), 0u);
   EXPECT_NE(run.out.find("\n{\"container\":\"" + d88test::jsonEscaped(b) + "\""),
             std::string::npos);
+  EXPECT_TRUE(workEntries().empty());
+}
+
+// -m reports each container on its own: a line naming it before its
+// listing, its name first in every message about its images and files, no
+// directory where nothing is written, -t's verdict for each and their sum.
+TEST_F(CommandLineTest, OneReportPerContainer) {
+  FatVolume sound;
+  sound.addFile("ONE", "TXT", text("1"));
+  // Two tracks of 256-byte records that hold nothing: no file system reads it.
+  d88test::Image cut;
+  for (int slot = 0; slot < 2; ++slot) {
+    for (uint8_t r = 1; r <= 16; ++r) {
+      d88test::SectorRecord record;
+      record.c = 0;
+      record.h = static_cast<uint8_t>(slot);
+      record.r = r;
+      record.n = 1;
+      record.data.assign(256, 0);
+      cut.tracks[slot].push_back(record);
+    }
+  }
+  const std::string a = root_.file("a.d88");
+  const std::string b = root_.file("b.d88");
+  d88test::writeFile(a, d88test::buildImage(sound.image()));
+  d88test::writeFile(b, d88test::buildImage(cut));
+  const std::string unread =
+      formatted(kUnreadImage, 1, formatted(kTrackRecords, "16", "256").c_str());
+  d88test::ToolRun run = runTool({"d88unpack", "-m", "-d", "out", a, b}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n"
+                        "d88unpack: " + b + "\n");
+  EXPECT_EQ(run.err, b + ": " + unread);
+  EXPECT_TRUE(std::filesystem::exists(work_ / "out" / "a" / "ONE.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "out" / "b"));
+  std::filesystem::remove_all(work_ / "out");
+  run = runTool({"d88unpack", "-m", "-t", a, b}, work_.string());
+  EXPECT_EQ(run.out, "d88unpack: " + a + "\n" +
+                        "ONE.TXT             1 1980/00/00 00:00:00 A    \n" + kTestSound +
+                        "d88unpack: " + b + "\n" + formatted(kTestSummary, 0, 0, 1) +
+                        formatted(kTestTotal, 2) + formatted(kTestSummary, 0, 0, 1));
+  run = runTool({"d88unpack", "-m", "-t", "-j", a, b}, work_.string());
+  EXPECT_EQ(run.out.substr(run.out.rfind('{')),
+            "{\"containers\":2,\"damagedFiles\":0,\"unreadRecords\":0,\"unreadImages\":1}\n");
+  run = runTool({"d88unpack", "-m", "-q", "-t", a, b}, work_.string());
+  EXPECT_EQ(run.out, "");
   EXPECT_TRUE(workEntries().empty());
 }
 

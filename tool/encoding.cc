@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tool/messages_english.h"
+
 namespace d88unpack {
 
 size_t shiftJisCharacterLength(const std::string& text, size_t at) {
@@ -106,8 +108,18 @@ Encoding::Shown Encoding::singleByte(const std::string& stored) const {
 std::string Encoding::singleByteText(const std::string& stored) const {
   if (converter_ == nullptr) return stored;
   std::string text;
-  for (const char c : stored) {
+  for (size_t at = 0; at < stored.size(); ++at) {
+    const char c = stored[at];
     const uint8_t byte = static_cast<uint8_t>(c);
+    // Kanji in REM lines and strings are stored as Shift_JIS, as the
+    // machines' kanji BASICs write them.
+    const uint8_t next = at + 1 < stored.size() ? static_cast<uint8_t>(stored[at + 1]) : 0;
+    const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    const bool trail = (next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC);
+    if (lead && trail && converter_->toUtf8(&stored[at], 2, &text)) {
+      ++at;
+      continue;
+    }
     if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF && converter_->toUtf8(&c, 1, &text))) {
       if (byte < 0x80) text += c;
       continue;
@@ -132,6 +144,15 @@ Encoding::Shown Encoding::show(const std::string& stored) const {
     if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return shown;
+}
+
+std::string Encoding::text(const char* stored) const {
+  if (english_) {
+    // English texts are ASCII, the same in either encoding.
+    const char* const english = englishText(stored);
+    if (english != nullptr) return english;
+  }
+  return converted(stored).text;
 }
 
 Encoding::Shown Encoding::converted(const std::string& stored) const {

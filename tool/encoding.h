@@ -41,7 +41,16 @@ class Encoding {
     return encoding;
   }
 
+  // This encoding, giving the tool's fixed texts in English where
+  // `english` (englishText), else in Japanese.
+  Encoding inEnglish(bool english) const {
+    Encoding encoding = *this;
+    encoding.english_ = english;
+    return encoding;
+  }
+
   bool isUtf8() const { return converter_ != nullptr; }
+  bool isEnglish() const { return english_; }
 
   // A stored name (or any stored text) as shown. Converted, each Shift_JIS
   // character becomes its UTF-8 form and keeps the width of its stored bytes
@@ -52,8 +61,8 @@ class Encoding {
   Shown show(const std::string& stored) const;
 
   // A fixed text of the tool (messages.h), converted like a name but never
-  // filtered for a terminal.
-  std::string text(const char* stored) const { return converted(stored).text; }
+  // filtered for a terminal; in English its English text where it has one.
+  std::string text(const char* stored) const;
 
   // A name of a disk's single-byte character set (d88fs::CharacterSet::kX1,
   // kPc8801), as shown. Stored bytes are shown as they are; in UTF-8
@@ -65,8 +74,11 @@ class Encoding {
 
   // The text of a file of a disk's single-byte character set (a BASIC
   // program's listing), as written: the stored bytes as they are; in UTF-8,
-  // ASCII (control bytes and line ends included) stays, half-width katakana
-  // are converted, and every other byte becomes "%XX".
+  // a Shift_JIS double-byte character (a lead byte 0x81 to 0x9F or 0xE0 to
+  // 0xFC and a trail byte 0x40 to 0x7E or 0x80 to 0xFC that code page 932
+  // maps) is converted as Shift_JIS, ASCII (control bytes and line ends
+  // included) stays, half-width katakana are converted, and every other
+  // byte becomes "%XX". Names keep singleByte()'s rule.
   std::string singleByteText(const std::string& stored) const;
 
   // The text of a file stored in `set`, as written: singleByteText() for
@@ -91,6 +103,7 @@ class Encoding {
   Cp932Converter* converter_ = nullptr;
   bool fileNames_ = false;
   bool terminal_ = false;
+  bool english_ = false;
 };
 
 // The characters of Shift_JIS text: a lead byte (0x81 to 0x9F, 0xE0 to 0xFC)

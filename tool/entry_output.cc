@@ -13,17 +13,26 @@ void Reporting::entry(const DirectoryEntry& entry, const char* message) const {
   named(shown.pathOf(entry).text, message);
 }
 
+void Reporting::begin() const {
+  if (container.empty()) return;
+  std::fputs(container.c_str(), messages);
+  std::fputs(": ", messages);
+}
+
 void Reporting::named(const std::string& name, const char* message) const {
+  begin();
   std::fputs(name.c_str(), messages);
   std::fputs(": ", messages);
-  text(message);
+  std::fputs(shown.text(message).c_str(), messages);
 }
 
 void Reporting::text(const char* message) const {
+  begin();
   std::fputs(shown.text(message).c_str(), messages);
 }
 
 void Reporting::withArgument(const char* format, const std::string& argument) const {
+  begin();
   std::fprintf(messages, shown.text(format).c_str(), argument.c_str());
 }
 
@@ -33,11 +42,24 @@ void Reporting::writeFailure(const std::string& path) const {
     return;
   }
   const std::string reason = failureReason();
+  begin();
   std::fprintf(messages, shown.text(kWriteFailureNamed).c_str(), path.c_str(), reason.c_str());
+}
+
+void Reporting::directoryFailure(const std::string& path) const {
+  if (!namesFailures) {
+    withArgument(kDirectoryFailure, path);
+    return;
+  }
+  const std::string reason = failureReason();
+  begin();
+  std::fprintf(messages, shown.text(kDirectoryFailureNamed).c_str(), path.c_str(),
+               reason.c_str());
 }
 
 void Reporting::unreadSector(const std::string& name, int32_t image,
                              const SectorPlace& place) const {
+  begin();
   std::fprintf(messages, shown.text(kUnreadSector).c_str(), name.c_str(),
                static_cast<int>(image), static_cast<int>(place.track),
                static_cast<int>(place.record));

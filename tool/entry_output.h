@@ -73,6 +73,12 @@ struct Reporting {
   const Encoding& shown;
   // Any option was given: a write failure names the file and the reason.
   bool namesFailures = false;
+  // Under -m, the container (the path as given) that every message about
+  // an image or a file names first, "CONTAINER: "; empty otherwise.
+  std::string container;
+
+  // Begins a message: the container it is about, where it names one.
+  void begin() const;
 
   // Prints the entry's path as shown, ": " and then `message` (a text of
   // messages.h, converted as shown) on the message stream.
@@ -89,6 +95,10 @@ struct Reporting {
   // standard output), with the reason the system gave for the call that
   // failed last where failures are named. Call it at once after the failure.
   void writeFailure(const std::string& path) const;
+  // The directory-failure message for `path` (as the user names it), with
+  // the reason the system gave for the call that failed last where failures
+  // are named. Call it at once after the failure.
+  void directoryFailure(const std::string& path) const;
   // The unread-sector message for the sector at `place` of image `image`,
   // needed by `name` (as shown).
   void unreadSector(const std::string& name, int32_t image, const SectorPlace& place) const;

@@ -127,7 +127,7 @@ std::vector<Sample> samples() {
         {"B.BIN", "B.BIN", Bytes(3000, 0x5A)}},
        80 * 5 * 1024},
       {"boot", [] { return d88test::pc98Volume(); },
-       "HELLO.TXT          11 1991/02/03 04:05:06 A    \n", "FAT",
+       "HELLO.TXT          11 1991/02/03 04:05:06 A    \n", "fat (",
        {{"HELLO.TXT", "HELLO.TXT", text("hello, 2HD\n")}}, 77 * 2 * 8 * 1024},
   };
 }
@@ -208,6 +208,42 @@ TEST_P(EveryModeTest, DoesWhatTheModePromises) {
               raw->end())
         << file.name;
   }
+}
+
+// -q leaves standard output to -p's bytes and -j's objects in every mode;
+// -x leaves out what it matches in every mode that walks entries, also
+// where a NAME chose it.
+TEST_P(EveryModeTest, QuietAndExcluded) {
+  const Sample& sample = GetParam();
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-q", "-l"}, {"-q", "-t"}, {"-q", "-d", "quiet"},
+        {"-q", "--info", "-v"}, {"-q", "--raw", "-d", "rawquiet"}}) {
+    EXPECT_EQ(run(options).out, "") << ::testing::PrintToString(options);
+  }
+  EXPECT_EQ(run({"-q", "-l", "-j", "-v"}).out, run({"-l", "-j", "-v"}).out);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "rawquiet" / "01.img"));
+  const std::string listing = run({"-l"}).out;
+  const File& left = sample.files.front();
+  const std::string withoutIt = listing.substr(listing.find('\n') + 1);
+  EXPECT_EQ(run({"-l", "-x", left.posixName}).out, withoutIt);
+  EXPECT_EQ(run({"-x", "NOTHING", "-x", left.posixName, "-d", "out"}).out, withoutIt);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out" / left.posixName));
+  // '*' never matches '/', which a BASIC disk's name may hold.
+  EXPECT_EQ(run({"-x*", "-x", "*/*", "-t"}).out, kTestSound);
+  const d88test::TempDir piped;
+  d88test::ToolRun result =
+      d88test::runOnBytes(container_, {"-p", "-x", left.posixName}, dir_.path().u8string(),
+                          piped.file("out"));
+  Bytes rest;
+  for (const File& file : sample.files) {
+    if (&file != &left) rest = concat(rest, file.bytes);
+  }
+  EXPECT_EQ(result.out, std::string(rest.begin(), rest.end()));
+  result = d88test::runTool({"d88unpack", "-l", "-x", left.posixName, container_, left.posixName},
+                            dir_.path().u8string());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, d88test::formatted(kNoMatch, left.posixName.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),

@@ -13,11 +13,15 @@ ExtractOutput::ExtractOutput(const Options& options, const FileIdentity& contain
                              const Reporting& reporting, const Encoding& fileNames)
     : options_(options), container_(container), reporting_(reporting), fileNames_(fileNames) {}
 
-bool ExtractOutput::start() {
-  if (options_.outputDirectory.empty() || output_.openPath(options_.outputDirectory)) {
+bool ExtractOutput::start() { return options_.many || openOutputDirectory(); }
+
+bool ExtractOutput::openOutputDirectory() {
+  if (outputOpen_ || options_.outputDirectory.empty() ||
+      output_.openPath(options_.outputDirectory)) {
+    outputOpen_ = true;
     return true;
   }
-  reporting_.withArgument(kDirectoryFailure, options_.outputDirectory);
+  reporting_.directoryFailure(options_.outputDirectory);
   return false;
 }
 
@@ -42,16 +46,17 @@ std::string ExtractOutput::outputPath(const std::string& path) const {
 }
 
 void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
-  reporting_.withArgument(kDirectoryFailure, outputPath(path));
+  reporting_.directoryFailure(outputPath(path));
 }
 
 const OutputDirectory* ExtractOutput::imageDirectory() {
+  if (!openOutputDirectory()) return nullptr;
   if (!options_.split) return &output_;
   if (split_ != nullptr) return split_.get();
   auto directory = std::make_unique<OutputDirectory>();
   if (!directory->openSubdirectory(output_, imageDirectoryName(), container_,
                                    options_.noReplace)) {
-    reporting_.withArgument(kDirectoryFailure, belowOutputDirectory(imageDirectoryName()));
+    reporting_.directoryFailure(belowOutputDirectory(imageDirectoryName()));
     return nullptr;
   }
   split_ = std::move(directory);

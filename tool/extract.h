@@ -31,8 +31,10 @@ namespace d88unpack {
 // the container `container` itself, a broken chain) are reported and the
 // walk goes on.
 //
-// A file that cannot be created, written or closed, and a directory that
-// cannot be made, end the run: the message is printed and entry() or
+// The -d directory is made at the start, but under -m when the first file
+// or directory goes into it, so that a container from which nothing is
+// written leaves no directory. A file that cannot be created, written or
+// closed, and a directory that cannot be made, end the run: the message is printed and entry() or
 // start() returns false. `reporting` and `fileNames` stay owned by the
 // caller.
 class ExtractOutput : public EntryOutput {
@@ -73,6 +75,9 @@ class ExtractOutput : public EntryOutput {
   std::string outputPath(const std::string& path) const;
   // "NN", the name of the current image's directory under -s.
   std::string imageDirectoryName() const;
+  // Opens the -d directory, making it where missing, once; false after
+  // reporting that it cannot be made.
+  bool openOutputDirectory();
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
   const OutputDirectory* imageDirectory();
@@ -90,6 +95,7 @@ class ExtractOutput : public EntryOutput {
   const Reporting& reporting_;
   const Encoding& fileNames_;
   OutputDirectory output_;
+  bool outputOpen_ = false;
   int32_t image_ = 0;
   // The "NN" directory of the current image under -s, once it is made.
   std::unique_ptr<OutputDirectory> split_;

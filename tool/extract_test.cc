@@ -62,7 +62,7 @@ class ExtractTest : public ::testing::Test {
   bool run() {
     const Encoding stored;
     TextListing lines(listing_, stored);
-    const Reporting reporting{lines, messages_, stored};
+    const Reporting reporting{lines, messages_, stored, false, std::string()};
     ExtractOutput output(options_, FileIdentity{}, reporting, stored);
     const LoadedSectors loaded;
     const FixedVolume volume(*volume_, loaded);

@@ -135,8 +135,10 @@ void printText(d88::DiskSource& source, int32_t number, const ImageReading::Imag
     std::fputs(filled(shown, kInfoPlain, plainGeometry.text().c_str()).c_str(), listing);
   }
   if (image.result == ImageReading::Result::kRead) {
+    // The file system's words for what it found stay -j's "reason"; the
+    // line gives its label and geometry, in the tool's own texts.
     std::fputs(filled(shown, kInfoFileSystem, image.fileSystem.name.c_str(),
-                      image.fileSystem.bid.reason.c_str())
+                      fileSystemText(image.fileSystem, shown).c_str())
                    .c_str(),
                listing);
   } else {

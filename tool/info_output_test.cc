@@ -18,6 +18,7 @@
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "tool/messages.h"
+#include "tool/run_support.h"
 
 namespace d88unpack {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(InfoTest, TheSample) {
             formatted(kInfoImage, 2, "SAMPLE 2") +
                 formatted(kInfoHeader, kNo, "2D", 416688) +
                 formatted(kInfoFileSystem, "fixed",
-                          "fixed geometry 40x2x5x1024, records 1-5 of 1024 bytes") +
+                          (std::string(kFixedGeometryLabel) + " 40x2x5x1024").c_str()) +
                 formatted(kInfoBids, "fat 0, hubasic 0, n88 0, fbasic 0, fixed 1") +
                 formatted(kInfoGeometry, 40, 2, "5", "1024", kDoubleDensity));
   EXPECT_TRUE(std::filesystem::is_empty(work_));
@@ -157,7 +158,7 @@ TEST_F(InfoTest, DisksNotRead) {
   const Bytes container = d88test::buildContainer({fBasic, plain});
   const std::string track = formatted(kTrackRecords, "16", "256");
   const std::string recognised =
-      formatted(kRecognised, "F-BASIC") + ", " + track;
+      formatted(kRecognised, "F-BASIC ") + ", " + track;
 
   d88test::ToolRun result = run(container, {"--info", "-i", "1"});
   EXPECT_EQ(result.status, 2);
@@ -171,7 +172,7 @@ TEST_F(InfoTest, DisksNotRead) {
 
   result = run(container, {"-l"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, formatted(kUnreadRecognised, 1, "F-BASIC", track.c_str()) +
+  EXPECT_EQ(result.err, formatted(kUnreadRecognised, 1, "F-BASIC ", track.c_str()) +
                             formatted(kUnreadImage, 2, track.c_str()));
 
   result = run(container, {"--raw", "-d", "raw", "-i", "2"});
@@ -185,6 +186,24 @@ TEST_F(InfoTest, DisksNotRead) {
   EXPECT_EQ((*raw)[16 * 256 + 4 * 256], 0x41);
   EXPECT_EQ((*raw)[16 * 256 + 5 * 256], 0x66);
   EXPECT_EQ((*raw)[16 * 256 + 6 * 256], 0x41);
+}
+
+// The name of a recognised system sits in the Japanese texts with no stray
+// space: an ASCII name is set off from the words after it, a Japanese one
+// is not; the English texts space it themselves.
+TEST(RecognisedLabelTest, NoStraySpace) {
+  const Encoding japanese;
+  EXPECT_EQ(formatted(kRecognised, recognisedLabel("F-BASIC", japanese).c_str()),
+            "F-BASIC \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF");
+  EXPECT_EQ(formatted(kRecognised, recognisedLabel("boot program", japanese).c_str()),
+            std::string(kBootProgramLabel) +
+                "\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF");
+  const Encoding english = Encoding().inEnglish(true);
+  EXPECT_EQ(formatted(english.text(kRecognised).c_str(),
+                      recognisedLabel("boot program", english).c_str()),
+            "boot program disk recognised");
+  EXPECT_EQ(formatted(english.text(kRecognised).c_str(), recognisedLabel("MZ", english).c_str()),
+            "MZ disk recognised");
 }
 
 // A Hu-BASIC disk's raw image is its 256-byte records in slot order.

@@ -105,29 +105,33 @@ std::string mediaTypeName(int32_t mediaType) {
   }
 }
 
+std::string fileSystemText(const ImageFileSystem& fileSystem, const Encoding& shown) {
+  // "ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes;
+  // "メディアバイト FD 40x2x9x512" where the media byte gave them.
+  std::string text;
+  if (fileSystem.layoutMediaByte) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>(*fileSystem.layoutMediaByte));
+    text = shown.text(kMediaByteLabel) + " " + byte;
+  } else {
+    text = fileSystem.label != nullptr ? shown.text(fileSystem.label) : fileSystem.name;
+  }
+  text += " " + fileSystem.geometry.text();
+  for (const auto& field : fileSystem.diskFields) {
+    char value[32];
+    std::snprintf(value, sizeof value, "0x%02llX", static_cast<unsigned long long>(field.second));
+    const std::string label =
+        field.first == "diskAttribute" ? shown.text(kDiskAttributeLabel) : field.first;
+    text += ", " + label + " " + value;
+  }
+  return text;
+}
+
 void TextListing::image(int32_t number, const d88::DiskSource& source,
                         const ImageFileSystem& fileSystem) {
   // A plain image has no name and no media byte: "plain" stands for both.
   std::string media = source.hasHeader() ? mediaTypeName(source.mediaType()) : "plain";
-  if (fileSystem.shownOnLine) {
-    // "2DD, ブートセクタ 80x2x9x512": cylinders, heads, sectors, bytes;
-    // "2D, メディアバイト FD 40x2x9x512" where the media byte gave them.
-    if (fileSystem.layoutMediaByte) {
-      char byte[4];
-      std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>(*fileSystem.layoutMediaByte));
-      media += ", " + encoding_.text(kMediaByteLabel) + " " + byte;
-    } else {
-      media += ", " + encoding_.text(fileSystem.label);
-    }
-    media += " " + fileSystem.geometry.text();
-    for (const auto& field : fileSystem.diskFields) {
-      char value[32];
-      std::snprintf(value, sizeof value, "0x%02llX", static_cast<unsigned long long>(field.second));
-      const std::string label =
-          field.first == "diskAttribute" ? encoding_.text(kDiskAttributeLabel) : field.first;
-      media += ", " + label + " " + value;
-    }
-  }
+  if (fileSystem.shownOnLine) media += ", " + fileSystemText(fileSystem, encoding_);
   std::fprintf(stream_, encoding_.text(kImageLineFormat).c_str(), static_cast<int>(number),
                encoding_.show(source.imageName()).text.c_str(), media.c_str());
 }

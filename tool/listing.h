@@ -89,6 +89,12 @@ struct ImageFileSystem {
   bool bootSectorOption = false;
 };
 
+// How the texts name the file system that read an image: its label (or
+// the media byte that gave its layout) and its geometry, then what it says
+// of the disk ("ブートセクタ 80x2x9x512", "N88-BASIC 40x2x16x256, ディスク属性
+// 0x00"), as `shown` shows the tool's texts.
+std::string fileSystemText(const ImageFileSystem& fileSystem, const Encoding& shown);
+
 class Listing {
  public:
   virtual ~Listing() = default;

@@ -1,5 +1,6 @@
 // The tool's fixed message texts. They are Japanese and are stored and written
-// as Shift_JIS bytes; the comment above each gives its meaning.
+// as Shift_JIS bytes; the comment above each gives its meaning. Each one that
+// is not ASCII has its English text in messages_english.cc.
 #ifndef TOOL_MESSAGES_H_
 #define TOOL_MESSAGES_H_
 
@@ -12,8 +13,8 @@ constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
 // The synopsis that follows the line saying what is wrong with a command
 // line.
 constexpr char kSynopsisFormat[] =
-    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] [-n] "
-    "[-i LIST] [--geometry CxHxSxN] [--] "
+    "Usage: %s [-l|-t|-p|--raw|--info] [-v] [-q] [-u] [-j] [-b|-f FS] [-r] [-a] [-d DIR] [-s] "
+    "[-n] [-i LIST] [-x PATTERN] [--geometry CxHxSxN] [--lang ja|en] [--] "
     "CONTAINER [NAME...]\n"
     "       %s -m [OPTIONS] CONTAINER...\n";
 
@@ -125,7 +126,7 @@ constexpr char kNoRecords[] = "\x83\x8C\x83R\x81[\x83h\x82\xC8\x82\xB5";
 // "Image N: a disk of SYSTEM, but no file system that can be read (first
 // track: WHAT)." The disk shows a system that is recognised but not read.
 constexpr char kUnreadRecognised[] =
-    "\x83\x43\x83\x81\x81[\x83W %d: %s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC5\x82\xB7\x82\xAA\x81\x41"
+    "\x83\x43\x83\x81\x81[\x83W %d: %s\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC5\x82\xB7\x82\xAA\x81\x41"
     "\x93\xC7\x82\xDF\x82\xE9\x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80\x82\xAA\x82\xA0\x82\xE8"
     "\x82\xDC\x82\xB9\x82\xF1 (\x90\xE6\x93\xAA\x83g\x83\x89\x83\x62\x83N: %s)\n";
 
@@ -178,6 +179,11 @@ constexpr char kTestSummary[] =
 constexpr char kDirectoryFailure[] =
     "%s: \x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n";
 
+// The same whenever any option is given: "DIR: the directory cannot be
+// created (REASON)", REASON the system's.
+constexpr char kDirectoryFailureNamed[] =
+    "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1 (%s)\n";
+
 // "directory": the name kUnreadSector gives the root directory.
 constexpr char kDirectoryLabel[] =
     "\x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A";
@@ -189,9 +195,11 @@ constexpr char kAllocationTableLabel[] =
 constexpr char kSystemRecordLabel[] =
     "\x83\x56\x83\x58\x83\x65\x83\x80\x83\x8C\x83\x52\x81\x5B\x83\x68";
 
-// "Image NN: NAME (MEDIA)": the line -v prints before an image's entries.
+// "Image N: NAME (MEDIA)": the line -v prints before an image's entries.
+// Image numbers are written as -i takes them, from 1 with no leading zero,
+// in every text; only the names of what -s and --raw make have two digits.
 constexpr char kImageLineFormat[] =
-    "\x83\x43\x83\x81\x81\x5B\x83\x57 %02d: %s (%s)\n";
+    "\x83\x43\x83\x81\x81\x5B\x83\x57 %d: %s (%s)\n";
 
 // "Cannot convert from CP932 to UTF-8." The system has no converter for -u
 // or -j; nothing is created. In Shift_JIS, and in UTF-8 for -u, since it
@@ -204,12 +212,12 @@ constexpr char kNoConverterUtf8[] =
 // "boot program": the name of a disk that holds a boot program alone.
 constexpr char kBootProgramLabel[] = "\x83u\x81[\x83g\x83v\x83\x8D\x83O\x83\x89\x83\x80";
 
-// --info, for each image: "Image NN: NAME"; "write protection: YES/NO,
+// --info, for each image: "Image N: NAME"; "write protection: YES/NO,
 // media: MEDIA, size: N"; "file system: NAME (REASON)" or "file system:
 // none (WHAT)"; "bids: ..."; "geometry: C cylinders, H heads, R records per
 // track, S bytes, DENSITY"; with -v "track T: C/H/R/N ..."; and each
 // irregularity as "track T: WHAT" or "track T record R: WHAT".
-constexpr char kInfoImage[] = "\x83\x43\x83\x81\x81[\x83W %02d: %s\n";
+constexpr char kInfoImage[] = "\x83\x43\x83\x81\x81[\x83W %d: %s\n";
 constexpr char kInfoHeader[] =
     "  \x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~: %s, \x83\x81\x83\x66\x83\x42\x83\x41: %s, "
     "\x83T\x83\x43\x83Y: %d\n";
@@ -224,7 +232,7 @@ constexpr char kInfoFileSystem[] =
 constexpr char kInfoNoFileSystem[] =
     "  \x83t\x83@\x83\x43\x83\x8B\x83V\x83X\x83\x65\x83\x80: \x82\xC8\x82\xB5 (%s)\n";
 // "SYSTEM disk recognised": what kInfoNoFileSystem says of a recognised disk.
-constexpr char kRecognised[] = "%s \x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF";
+constexpr char kRecognised[] = "%s\x82\xCC\x83\x66\x83\x42\x83X\x83N\x82\xC6\x94\x46\x8E\xAF";
 constexpr char kInfoBids[] = "  \x93\xFC\x8E\x44: %s\n";
 constexpr char kInfoGeometry[] =
     "  \x83W\x83I\x83\x81\x83g\x83\x8A: %d \x83V\x83\x8A\x83\x93\x83_, %d \x83w\x83\x62\x83h, %s "
@@ -281,6 +289,15 @@ constexpr char kFixedGeometryLabel[] = "\x8C\xC5\x92\xE8";
 // "disk attribute": how the -v line names the disk field diskAttribute
 // (N88-BASIC's ID record).
 constexpr char kDiskAttributeLabel[] = "\x83\x66\x83\x42\x83X\x83N\x91\xAE\x90\xAB";
+
+// "TEXT: unknown language (ja, en)." Follows the value of --lang; a usage
+// error.
+constexpr char kUnknownLanguage[] =
+    "%s: \x95s\x96\xBE\x82\xC8\x8C\xBE\x8C\xEA\x82\xC5\x82\xB7 (ja, en)\n";
+
+// "Total (N containers): ", before -t's verdict summed over the containers
+// of -m, after the last of them.
+constexpr char kTestTotal[] = "\x8D\x87\x8Cv (\x83R\x83\x93\x83" "e\x83i %d \x8C\xC2): ";
 
 // Each file system's label, by its -f name; one without a line here is
 // labelled with its name.
@@ -367,10 +384,10 @@ constexpr char kPackNoDirectory[] =
 constexpr char kPackNameCut[] =
     "%s: \x96\xBC\x91O\x82\xAA 16 \x83o\x83\x43\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xBD\x82\xDF\x90\xD8\x82\xE8\x8Bl\x82\xDF\x82\xDC\x82\xB5\x82\xBD\n";
 
-// "Image NN: NAME (MEDIA, GEOMETRY, SIZE bytes)": the line d88pack -v prints
+// "Image N: NAME (MEDIA, GEOMETRY, SIZE bytes)": the line d88pack -v prints
 // for each image written.
 constexpr char kPackImageLine[] =
-    "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
+    "\x83\x43\x83\x81\x81[\x83W %d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
 
 // "PATH: this build of the program reads no archives. Follows the
 // refusal of a file that is no disk file but begins as an archive does, in a
@@ -378,10 +395,10 @@ constexpr char kPackImageLine[] =
 constexpr char kArchivesNotBuilt[] =
     "%s: \x82\xB1\x82\xCC\x94\xC5\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCD\x83" "A\x81[\x83J\x83" "C\x83u\x82\xF0\x93\xC7\x82\xDD\x82\xDC\x82\xB9\x82\xF1\n";
 
-// "ARCHIVE/MEMBER: the line -v prints on the listing before the images of a
-// disk inside an archive."
+// "d88unpack: ARCHIVE/MEMBER": the line before the listing of a disk inside
+// an archive, as -m names each container (not with -j, -q or -p).
 constexpr char kArchiveMemberLine[] =
-    "%s:\n";
+    "d88unpack: %s\n";
 
 // "ARCHIVE/MEMBER: not a disk, passed over. Printed under -v only; the
 // status stays."

@@ -35,6 +35,23 @@ bool parseNumber(const std::string& text, size_t* at, int64_t* number) {
   return *at > start;
 }
 
+// The language the last valid --lang of the arguments names, wherever it
+// stands, so that even a usage error found before it speaks it; kByTerminal
+// for none.
+Language languageAsked(int argc, const char* const* argv) {
+  Language language = Language::kByTerminal;
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--") break;
+    if (argument == "--lang" && index + 1 < argc && argv[index + 1] != nullptr) {
+      parseLanguage(argv[++index], &language);
+    } else if (argument.rfind("--lang=", 0) == 0) {
+      parseLanguage(argument.substr(7), &language);
+    }
+  }
+  return language;
+}
+
 // The option letters and what each goes with. A mode letter sets the mode;
 // the others are allowed in the modes their mask names.
 constexpr unsigned bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
@@ -157,8 +174,12 @@ struct Parser {
         case 'V':
           version = true;
           break;
+        case 'q':
+          result.options.quiet = true;
+          break;
         case 'd':
         case 'f':
+        case 'x':
         case 'i': {
           std::string value = argument.substr(at + 1);
           if (value.empty()) {
@@ -169,6 +190,8 @@ struct Parser {
           if (letter == 'd') {
             result.options.outputDirectory = value;
             restricted.emplace_back(option, modesOf(letter));
+          } else if (letter == 'x') {
+            result.options.excludes.push_back(value);
           } else if (letter == 'f') {
             return fileSystem(value);
           } else {
@@ -240,6 +263,18 @@ struct Parser {
         d88::PlainGeometry geometry;
         if (!d88::parsePlainGeometry(value, &geometry)) return fail(filled(kBadGeometry, value));
         result.options.geometry = geometry;
+      } else if (argument == "--lang" || argument.rfind("--lang=", 0) == 0) {
+        given += 'L';
+        std::string value = argument.size() > 6 ? argument.substr(7) : "";
+        if (argument.size() == 6) {
+          if (index + 1 >= argc || argv[index + 1] == nullptr) {
+            return fail(filled(kMissingValue, argument));
+          }
+          value = argv[++index];
+        }
+        if (!parseLanguage(value, &result.options.language)) {
+          return fail(filled(kUnknownLanguage, value));
+        }
       } else if (argument.size() == 1 || argument[1] == '-') {
         return fail(filled(kUnknownOption, argument));
       } else if (!shortOptions(argc, argv, &index)) {
@@ -292,7 +327,8 @@ bool asksForUtf8(int argc, const char* const* argv) {
     if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') continue;
     for (size_t at = 1; at < argument.size(); ++at) {
       if (argument[at] == 'u') return true;
-      if (argument[at] == 'd' || argument[at] == 'i' || argument[at] == 'f') {
+      if (argument[at] == 'd' || argument[at] == 'i' || argument[at] == 'f' ||
+          argument[at] == 'x') {
         // The rest is the value, or the next argument is.
         if (at + 1 == argument.size()) ++index;
         break;
@@ -320,6 +356,8 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
   const unsigned mode = bit(options.mode);
   const bool lineHasFileSystem = !options.fileSystem.empty();
   const bool lineHasBoot = options.bootSector;
+  // The defaults' -x patterns, all of them, where the line gives none.
+  bool takeDefaultExcludes = options.excludes.empty();
   for (const char letter : defaults.given) {
     if ((modesOf(letter) & mode) == 0) continue;
     switch (letter) {
@@ -350,11 +388,21 @@ void mergeDefaults(const Parser& defaults, bool utf8, Parser& line) {
       case 'i':
         if (options.images.empty()) options.images = given.images;
         break;
+      case 'x':
+        if (takeDefaultExcludes) options.excludes = given.excludes;
+        takeDefaultExcludes = false;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
       case 'f':
         if (!lineHasFileSystem && !lineHasBoot) options.fileSystem = given.fileSystem;
         break;
       case 'G':
         if (!options.geometry) options.geometry = given.geometry;
+        break;
+      case 'L':
+        if (options.language == Language::kByTerminal) options.language = given.language;
         break;
       default:
         break;
@@ -416,6 +464,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   // -u counts wherever it stands, so that even a usage error found before
   // it is shown in UTF-8.
   parser.result.options.utf8 = asksForUtf8(argc, argv);
+  parser.result.options.language = languageAsked(argc, argv);
   if (parser.result.command == Command::kHelp || parser.result.command == Command::kVersion) {
     return parser.result;
   }
@@ -439,6 +488,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     CommandLine error = fromDefaults.result;
     error.error.variable = kDefaultsVariable;
     error.options.utf8 = parser.result.options.utf8 || asksForUtf8(count, argvOfDefaults.data());
+    error.options.language = parser.result.options.language != Language::kByTerminal
+                                 ? parser.result.options.language
+                                 : languageAsked(count, argvOfDefaults.data());
     return error;
   }
   if (parser.result.command != Command::kRun) return parser.result;

@@ -4,7 +4,7 @@
 //
 // Every argument that starts with '-' is an option, wherever it stands, up to
 // "--", after which every argument is an operand. Short options may be
-// bundled ("-lv"); the value of -d, -i and -f is the rest of the argument or the
+// bundled ("-lv"); the value of -d, -i, -f and -x is the rest of the argument or the
 // next argument ("-dout", "-d out"). An option given twice counts once; of a
 // value given twice, the last counts.
 #ifndef TOOL_OPTIONS_H_
@@ -18,6 +18,7 @@
 #include "d88/plain_image.h"
 
 #include "tool/encoding.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -48,12 +49,19 @@ struct Options {
   std::vector<std::string> names;
   // The images -i selects, in the order given; none selects every image.
   std::vector<ImageRange> images;
+  // -x: patterns (name_pattern.h) of the entries left out, whatever the
+  // NAMEs select; a directory left out takes everything below it.
+  std::vector<std::string> excludes;
+  // -q: nothing on standard output but what -p writes and -j's objects.
+  bool quiet = false;
   // -d: where files are created; empty for the current directory.
   std::string outputDirectory;
   bool split = false;      // -s: image NN's files go into directory "NN"
   bool noReplace = false;  // -n: what exists at an output name stays
   bool verbose = false;    // -v: a line naming each image before its entries
   bool utf8 = false;       // -u: names and messages converted to UTF-8
+  // --lang: the messages' language everywhere; by default a terminal's.
+  Language language = Language::kByTerminal;
   bool json = false;       // -j: a JSON object per entry instead of lines
   bool bootSector = false; // -b: each volume as its boot sector describes it
   // -f: the file system every image is read with; empty for the one that

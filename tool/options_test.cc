@@ -80,7 +80,7 @@ TEST(OptionsTest, FileSystemByName) {
 
 TEST(OptionsTest, Utf8WhereverItStands) {
   EXPECT_TRUE(parse({"-tuj", "disk.d88"}).options.utf8);
-  EXPECT_TRUE(parse({"-x", "disk.d88", "-u"}).options.utf8);  // a usage error before it
+  EXPECT_TRUE(parse({"-k", "disk.d88", "-u"}).options.utf8);  // a usage error before it
   EXPECT_FALSE(parse({"-du", "disk.d88"}).options.utf8);       // the value of -d
   EXPECT_FALSE(parse({"-d", "-u", "disk.d88"}).options.utf8);
   EXPECT_FALSE(parse({"--", "-u"}).options.utf8);
@@ -102,8 +102,8 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
     std::vector<const char*> arguments;
     std::string error;
   } cases[] = {
-      {{"-x", "disk.d88"}, filled(kUnknownOption, "-x")},
-      {{"-lx", "disk.d88"}, filled(kUnknownOption, "-x")},
+      {{"-k", "disk.d88"}, filled(kUnknownOption, "-k")},
+      {{"-lk", "disk.d88"}, filled(kUnknownOption, "-k")},
       {{"--list", "disk.d88"}, filled(kUnknownOption, "--list")},
       {{"-", "disk.d88"}, filled(kUnknownOption, "-")},
       {{"disk.d88", "-d"}, filled(kMissingValue, "-d")},
@@ -187,7 +187,7 @@ TEST(OptionsTest, DefaultsFromTheEnvironment) {
       {"C", "D88UNPACK: " + filled(kNotAnOption, "C")},
       {"-l --", "D88UNPACK: " + filled(kNotAnOption, "--")},
       {"-l -p", "D88UNPACK: " + filled(kConflict, "-l", "-p")},
-      {"-x", "D88UNPACK: " + filled(kUnknownOption, "-x")},
+      {"-k", "D88UNPACK: " + filled(kUnknownOption, "-k")},
       {"-l -s", "D88UNPACK: " + filled(kConflict, "-l", "-s")},
   };
   for (const auto& c : errors) {
@@ -199,7 +199,7 @@ TEST(OptionsTest, DefaultsFromTheEnvironment) {
   EXPECT_TRUE(parseWith("-a", {"-p", "C"}).options.asText);
   EXPECT_TRUE(parseWith("-a", {"C"}).options.asText);
   EXPECT_FALSE(parseWith("-a", {"-l", "C"}).options.asText);
-  EXPECT_EQ(parseWith("-x", {"-h"}).command, Command::kHelp);
+  EXPECT_EQ(parseWith("-k", {"-h"}).command, Command::kHelp);
   EXPECT_EQ(parseWith("-l", {}).command, Command::kNoArgument);
 }
 
@@ -234,6 +234,30 @@ TEST(OptionsTest, ImageLists) {
   }
   const CommandLine bad = parse({"-i", "0", "disk.d88"});
   EXPECT_EQ(bad.error.shownWith(Encoding()), filled(kBadImageList, "0"));
+}
+
+// -x gathers its patterns, its value never an option; -q is a flag; --lang
+// takes ja or en, and the command line's -x and --lang replace the
+// defaults' ones.
+TEST(OptionsTest, ExcludesQuietAndLanguage) {
+  const CommandLine line = parse({"-xu", "-x", "*.BAS", "-lq", "disk.d88", "--lang=en"});
+  ASSERT_EQ(line.command, Command::kRun);
+  EXPECT_EQ(line.options.excludes, (std::vector<std::string>{"u", "*.BAS"}));
+  EXPECT_FALSE(line.options.utf8);
+  EXPECT_TRUE(line.options.quiet);
+  EXPECT_EQ(line.options.language, Language::kEnglish);
+  EXPECT_EQ(parse({"--lang", "ja", "disk.d88"}).options.language, Language::kJapanese);
+  EXPECT_EQ(parse({"disk.d88"}).options.language, Language::kByTerminal);
+  EXPECT_EQ(parse({"-x"}).error.shownWith(Encoding()), filled(kMissingValue, "-x"));
+  EXPECT_EQ(parse({"--lang", "de", "C"}).error.shownWith(Encoding()),
+            filled(kUnknownLanguage, "de"));
+  const CommandLine merged = parseWith("-x *.BIN -x *.DAT -q --lang en", {"-l", "C"});
+  EXPECT_EQ(merged.options.excludes, (std::vector<std::string>{"*.BIN", "*.DAT"}));
+  EXPECT_TRUE(merged.options.quiet);
+  EXPECT_EQ(merged.options.language, Language::kEnglish);
+  const CommandLine replaced = parseWith("-x *.BIN --lang en", {"-x", "A", "--lang", "ja", "C"});
+  EXPECT_EQ(replaced.options.excludes, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(replaced.options.language, Language::kJapanese);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tool/pack_options.h"
 #include "tool/pack_run.h"
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 #ifndef D88UNPACK_VERSION
 #error "the build defines D88UNPACK_VERSION"
@@ -54,6 +55,7 @@ constexpr char kPackHelp[] =
     "  --boot FILE    write FILE as the boot program (Hu-BASIC: the IPL entry,\n"
     "                 --load/--exec; FAT: the boot sector's code)\n"
     "  -n             keep a file of the same name (reported)\n"
+    "  --lang L       messages in L, ja or en (a terminal: its locale's)\n"
     "  -h, -V         show this help (--help), the version (--version); -- ends options\n"
     "\n"
     "A D88 INPUT's images are copied record for record; a plain INPUT is one\n"
@@ -65,7 +67,7 @@ constexpr char kPackHelp[] =
 constexpr char kPackSynopsis[] =
     "Usage: %s [--geometry CxHxSxN] [--pad] [--blank CxHxSxN] [--fill BYTE] [-F FORMAT] "
     "[--name TEXT] "
-    "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--] -o OUTPUT INPUT...\n"
+    "[--media 2d|2dd|2hd] [--protect] [-n] [-v] [-j] [-u] [--lang ja|en] [--] -o OUTPUT INPUT...\n"
     "       %s [-i N] [-f FS] [--as NAME] [--shorten] [--mkdir DIR] [--time T] [--force] "
     "[--binary|--ascii|--basic] [--load ADDR] [--exec ADDR] [-a] [-n] [-u] CONTAINER FILE...\n"
     "       %s --delete [-i N] [-f FS] [--force] [-u] CONTAINER NAME...\n"
@@ -80,9 +82,9 @@ int runPackDriver(int argc, const char* const* argv) {
   switch (line.command) {
     case PackCommand::kUsageError: {
       Cp932Converter converter;
-      const bool utf8 = line.options.utf8 && converter.open();
-      const Encoding shown = utf8 ? Encoding(&converter) : Encoding();
-      std::fputs(shown.text(line.error.c_str()).c_str(), stderr);
+      const Encoding shown = shownOn(stderr, line.options.utf8, line.options.language,
+                                     terminalLocale(), &converter);
+      std::fprintf(stderr, shown.text(line.error.format).c_str(), line.error.argument.c_str());
       std::fprintf(stderr, kPackSynopsis, invokedAs, invokedAs, invokedAs, invokedAs);
       std::fprintf(stderr, shown.text(kSeeHelp).c_str(), invokedAs);
       return 1;
@@ -100,7 +102,9 @@ int runPackDriver(int argc, const char* const* argv) {
     return line.options.onDisk ? runPackFiles(line.options, stdout, stderr)
                                : runPack(line.options, stdout, stderr);
   } catch (const std::bad_alloc&) {
-    std::fputs(kOutOfMemory, stderr);
+    const Encoding shown =
+        Encoding().inEnglish(speaksEnglish(stderr, line.options.language, terminalLocale()));
+    std::fputs(shown.text(kOutOfMemory).c_str(), stderr);
     return 1;
   }
 }

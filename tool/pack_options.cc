@@ -11,13 +11,9 @@ namespace d88unpack {
 
 namespace {
 
-// `format` (one %s) with `argument` put in.
-std::string withArgument(const char* format, const std::string& argument) {
-  const int size = std::snprintf(nullptr, 0, format, argument.c_str());
-  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-  std::snprintf(&text[0], text.size(), format, argument.c_str());
-  text.pop_back();
-  return text;
+// The usage error `format` (at most one %s) about `argument`.
+PackUsageError withArgument(const char* format, const std::string& argument = std::string()) {
+  return PackUsageError{format, argument};
 }
 
 // The media byte `text` names; false for any other text.
@@ -110,7 +106,7 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
   bool haveOutput = false;
   // The first option given that writes files onto a disk, which -o excludes.
   std::string fileOption;
-  std::string error;
+  PackUsageError error;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
     if (onlyInputs || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -133,6 +129,12 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     if (arg == "-v") { o.verbose = true; continue; }
     if (arg == "-j") { o.json = true; continue; }
     if (arg == "-u") { o.utf8 = true; continue; }
+    if (arg.rfind("--lang=", 0) == 0) {
+      if (!parseLanguage(arg.substr(7), &o.language) && error.format == nullptr) {
+        error = withArgument(kUnknownLanguage, arg.substr(7));
+      }
+      continue;
+    }
     if (arg == "--protect") { o.protect = true; continue; }
     if (arg == "--pad") { o.pad = true; continue; }
     const bool writesFiles =
@@ -152,17 +154,22 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
                             arg == "--blank" || arg == "--fill" || arg == "--geometry" ||
                             arg == "-F" || arg == "-i" || arg == "-f" || arg == "--as" ||
                             arg == "--time" || arg == "--load" || arg == "--exec" ||
-                            arg == "--boot" || arg == "--mkdir";
+                            arg == "--boot" || arg == "--mkdir" ||
+                            arg == "--lang";
     if (!takesValue) {
-      if (error.empty()) error = withArgument(kUnknownOption, arg);
+      if (error.format == nullptr) error = withArgument(kUnknownOption, arg);
       continue;
     }
     if (i + 1 >= argc || argv[i + 1] == nullptr) {
-      if (error.empty()) error = withArgument(kMissingValue, arg);
+      if (error.format == nullptr) error = withArgument(kMissingValue, arg);
       continue;
     }
     const std::string value = argv[++i];
-    if (arg == "-o") {
+    if (arg == "--lang") {
+      if (!parseLanguage(value, &o.language) && error.format == nullptr) {
+        error = withArgument(kUnknownLanguage, value);
+      }
+    } else if (arg == "-o") {
       o.output = value;
       haveOutput = true;
     } else if (arg == "--name") {
@@ -170,15 +177,15 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--media") {
       uint8_t media = 0;
       if (parseMedia(value, &media)) o.media = media;
-      else if (error.empty()) error = withArgument(kPackUnknownMedia, value);
+      else if (error.format == nullptr) error = withArgument(kPackUnknownMedia, value);
     } else if (arg == "-i") {
-      if (!parseImageNumber(value, &o.image) && error.empty()) {
+      if (!parseImageNumber(value, &o.image) && error.format == nullptr) {
         error = withArgument(kBadImageList, value);
       }
     } else if (arg == "--load" || arg == "--exec") {
       uint16_t address = 0;
       if (!parseAddress(value, &address)) {
-        if (error.empty()) error = withArgument(kPackBadAddress, value);
+        if (error.format == nullptr) error = withArgument(kPackBadAddress, value);
       } else {
         (arg == "--load" ? o.load : o.exec) = address;
       }
@@ -193,17 +200,19 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--time") {
       d88fs::StoredTime time;
       if (parseTime(value, &time)) o.time = time;
-      else if (error.empty()) error = withArgument(kPackBadTime, value);
+      else if (error.format == nullptr) error = withArgument(kPackBadTime, value);
     } else if (arg == "-F") {
       d88fs::DiskFormat format;
       if (d88fs::findDiskFormat(value, &format)) o.inputs.push_back({"", std::nullopt, format});
-      else if (error.empty()) error = withArgument(kPackUnknownFormat, value);
+      else if (error.format == nullptr) error = withArgument(kPackUnknownFormat, value);
     } else if (arg == "--fill") {
-      if (!parseFill(value, &o.fill) && error.empty()) error = withArgument(kPackBadFill, value);
+      if (!parseFill(value, &o.fill) && error.format == nullptr) {
+        error = withArgument(kPackBadFill, value);
+      }
     } else {
       d88::PlainGeometry geometry;
       if (!d88::parsePlainGeometry(value, &geometry)) {
-        if (error.empty()) error = withArgument(kBadGeometry, value);
+        if (error.format == nullptr) error = withArgument(kBadGeometry, value);
       } else if (arg == "--blank") {
         o.inputs.push_back({"", geometry, std::nullopt});
       } else {
@@ -211,20 +220,26 @@ PackCommandLine parsePackCommandLine(int argc, const char* const* argv) {
       }
     }
   }
-  if (haveOutput && !fileOption.empty() && error.empty()) {
+  if (haveOutput && !fileOption.empty() && error.format == nullptr) {
     error = withArgument(kPackFileOptionWithOutput, fileOption);
   }
   o.onDisk = !haveOutput && (o.inputs.size() >= 2 ||
                              ((o.boot || !o.directories.empty()) && o.inputs.size() == 1));
   if (o.onDisk) {
     for (const PackInput& input : o.inputs) {
-      if (input.path.empty() && error.empty()) error = kPackFormatWithFiles;
+      if (input.path.empty() && error.format == nullptr) {
+        error = withArgument(kPackFormatWithFiles);
+      }
     }
-    if (o.as && o.inputs.size() != 2 && error.empty()) error = kPackAsOneFile;
+    if (o.as && o.inputs.size() != 2 && error.format == nullptr) {
+      error = withArgument(kPackAsOneFile);
+    }
   }
-  if (error.empty() && !o.onDisk && (!haveOutput || o.output.empty())) error = kPackNoOutput;
-  if (error.empty() && o.inputs.empty()) error = kPackNoInput;
-  if (!error.empty()) {
+  if (error.format == nullptr && !o.onDisk && (!haveOutput || o.output.empty())) {
+    error = withArgument(kPackNoOutput);
+  }
+  if (error.format == nullptr && o.inputs.empty()) error = withArgument(kPackNoInput);
+  if (error.format != nullptr) {
     line.command = PackCommand::kUsageError;
     line.error = error;
   }

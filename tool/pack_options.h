@@ -13,6 +13,7 @@
 #include "d88fs/entry.h"
 #include "d88fs/file_system_writer.h"
 #include "d88fs/formatting.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -56,6 +57,14 @@ struct PackOptions {
   bool deleting = false;                 // --delete: the other inputs are names
   std::optional<std::string> boot;       // --boot FILE
   std::vector<std::string> directories;  // --mkdir DIR, in order
+  Language language = Language::kByTerminal;  // --lang
+};
+
+// What is wrong with a command line: a message of messages.h (Shift_JIS)
+// and the argument it names for its %s, where it has one.
+struct PackUsageError {
+  const char* format = nullptr;
+  std::string argument;
 };
 
 enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
@@ -63,9 +72,7 @@ enum class PackCommand { kRun, kHelp, kVersion, kUsageError };
 struct PackCommandLine {
   PackCommand command = PackCommand::kRun;
   PackOptions options;
-  // With kUsageError: what is wrong, as a message of messages.h (Shift_JIS)
-  // with the argument it names already put in.
-  std::string error;
+  PackUsageError error;  // with kUsageError
 };
 
 // Reads d88pack's argument vector (argv[0] the invocation name). -h/--help

@@ -13,6 +13,7 @@
 #include "tool/pack_plan.h"
 #include "tool/pack_write.h"
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -159,13 +160,19 @@ bool writeContainer(const std::string& output, bool keepExisting, const PackOpti
 int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
   Cp932Converter converter;
   if ((options.utf8 || options.json) && !converter.open()) {
-    std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    if (speaksEnglish(messages, options.language, terminalLocale())) {
+      std::fputs(Encoding().inEnglish(true).text(kNoConverter).c_str(), messages);
+    } else {
+      std::fputs(options.utf8 ? kNoConverterUtf8 : kNoConverter, messages);
+    }
     return 1;
   }
   const Encoding utf8(&converter);
-  const Encoding shown = options.utf8 ? utf8 : Encoding();
-  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
-  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
+  const TerminalLocale locale = terminalLocale();
+  const Encoding messagesShown =
+      shownOn(messages, options.utf8, options.language, locale, &converter);
+  const Encoding listingShown =
+      shownOn(listing, options.utf8, options.language, locale, &converter);
 
   // The output's directory must exist: a mistyped path makes no tree. It
   // is looked at before the inputs, and again when the container is written.

@@ -345,7 +345,7 @@ TEST_F(PlainImageRunTest, JsonAndInfoOfAPlainImage) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             formatted(kInfoImage, 1, "") + formatted(kInfoPlain, "40x2x16x256") +
-                formatted(kInfoFileSystem, "hubasic", "Hu-BASIC FAT and directory, 2 entries") +
+                formatted(kInfoFileSystem, "hubasic", "Hu-BASIC 40x2x16x256") +
                 formatted(kInfoBids, "fat 0, hubasic 47, n88 0, fbasic 0, fixed 1") +
                 formatted(kInfoGeometry, 40, 2, "16", "256", kDoubleDensity));
   result = runForm("plain", plain, {"--info", "-j"});

@@ -109,8 +109,24 @@ std::string failureReason();
 // terminal.
 bool isSeekable(std::FILE* stream);
 
+// A stream that takes every write and keeps nothing (the null device),
+// opened at the first call and kept open; nullptr where it cannot be.
+std::FILE* discardingStream();
+
 // Whether `stream` is a terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);
+
+// How this process's terminals show text: whether they take UTF-8, and
+// whether their user reads Japanese. POSIX: the locale's text, as
+// localeTakesUtf8 and localeIsJapanese (terminal_language.h) judge it; no
+// locale need be installed. Windows: a console whose output code page is
+// 65001 takes UTF-8; its user reads Japanese where a locale variable says so
+// or, where none is set, where the code page is 932.
+struct TerminalLocale {
+  bool utf8 = false;
+  bool japanese = true;
+};
+TerminalLocale terminalLocale();
 
 // The value of the environment variable `name` (UTF-8 on Windows); empty
 // when it is not set.

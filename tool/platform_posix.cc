@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 #include "d88/d88_reader.h"
 #include "tool/cp932_table.h"
@@ -98,6 +99,21 @@ bool fileNamesIgnoreCase() {
 bool toCodePage932(const std::string&, std::string*) { return false; }
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+std::FILE* discardingStream() {
+  static std::FILE* const stream = std::fopen("/dev/null", "wb");
+  return stream;
+}
+
+TerminalLocale terminalLocale() {
+  TerminalLocale locale;
+  locale.utf8 = localeTakesUtf8(environmentVariable("LC_ALL"), environmentVariable("LC_CTYPE"),
+                                environmentVariable("LANG"));
+  locale.japanese = localeIsJapanese(environmentVariable("LC_ALL"),
+                                     environmentVariable("LC_MESSAGES"),
+                                     environmentVariable("LANG"));
+  return locale;
+}
 
 std::string environmentVariable(const char* name) {
   const char* const value = std::getenv(name);
@@ -185,10 +201,11 @@ bool OutputDirectory::openSubdirectory(const OutputDirectory& parent,
   struct stat info;
   if (fstatat(parent.descriptor_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISDIR(info.st_mode)) {
-      if (keepExisting || sameFile(info, container) ||
-          unlinkat(parent.descriptor_, name.c_str(), 0) != 0) {
+      if (keepExisting || sameFile(info, container)) {
+        errno = EEXIST;
         return false;
       }
+      if (unlinkat(parent.descriptor_, name.c_str(), 0) != 0) return false;
     }
   } else if (errno != ENOENT) {
     return false;

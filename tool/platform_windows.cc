@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -253,6 +254,24 @@ std::string environmentVariable(const char* name) {
   std::string utf8;
   if (value == nullptr || !narrowInto(value, CP_UTF8, &utf8)) return "";
   return utf8;
+}
+
+std::FILE* discardingStream() {
+  static std::FILE* const stream = std::fopen("NUL", "wb");
+  return stream;
+}
+
+TerminalLocale terminalLocale() {
+  TerminalLocale locale;
+  const UINT page = GetConsoleOutputCP();
+  locale.utf8 = page == CP_UTF8;
+  const std::string lcAll = environmentVariable("LC_ALL");
+  const std::string lcMessages = environmentVariable("LC_MESSAGES");
+  const std::string lang = environmentVariable("LANG");
+  locale.japanese = lcAll.empty() && lcMessages.empty() && lang.empty()
+                        ? page == 932
+                        : localeIsJapanese(lcAll, lcMessages, lang);
+  return locale;
 }
 
 OutputDirectory::OutputDirectory() : descriptor_(-1) {}

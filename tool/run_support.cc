@@ -10,7 +10,9 @@
 namespace d88unpack {
 
 std::string recognisedLabel(const std::string& system, const Encoding& shown) {
-  return system == "boot program" ? shown.text(kBootProgramLabel) : system;
+  if (system == "boot program") return shown.text(kBootProgramLabel);
+  // The Japanese texts set an ASCII name off from the words after it.
+  return shown.isEnglish() ? system : system + " ";
 }
 
 d88fs::Geometry layoutSectorMap(const d88::DiskSource& source) {
@@ -79,6 +81,7 @@ bool reportNotRead(const Options& options, d88::DiskSource& source, int32_t numb
     case ImageReading::Result::kUnread: {
       const std::string system = d88fs::recognisedSystem(source);
       const std::string track = firstTrackText(source, reporting.shown);
+      reporting.begin();
       if (system.empty()) {
         std::fprintf(reporting.messages, reporting.shown.text(kUnreadImage).c_str(),
                      static_cast<int>(number), track.c_str());
@@ -90,6 +93,7 @@ bool reportNotRead(const Options& options, d88::DiskSource& source, int32_t numb
       return true;
     }
     case ImageReading::Result::kRefused:
+      reporting.begin();
       std::fprintf(reporting.messages, reporting.shown.text(kNotThisFileSystem).c_str(),
                    static_cast<int>(number), options.fileSystem.c_str());
       return true;
@@ -103,6 +107,7 @@ bool reportNotRead(const Options& options, d88::DiskSource& source, int32_t numb
 bool reportCutShort(const d88::DiskSource& source, int32_t number, const Reporting& reporting) {
   const int64_t lacking = source.bytesLacking();
   if (lacking == 0) return false;
+  reporting.begin();
   std::fprintf(reporting.messages, reporting.shown.text(kCutShortImage).c_str(),
                static_cast<int>(number), std::to_string(lacking).c_str());
   return true;

@@ -32,7 +32,9 @@ void listImage(const Options& options, const d88::DiskSource& source, int32_t nu
 std::string firstTrackText(d88::DiskSource& source, const Encoding& shown);
 
 // The name the messages give a recognised system (d88fs::recognisedSystem),
-// as `shown` shows it.
+// as `shown` shows it, for kUnreadRecognised and kRecognised: in Japanese
+// an ASCII name is followed by a space ("F-BASIC のディスク"), a Japanese
+// one is not ("ブートプログラムのディスク").
 std::string recognisedLabel(const std::string& system, const Encoding& shown);
 
 // Reports an image that ImageReading did not read: no file system reads it

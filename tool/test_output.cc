@@ -32,6 +32,7 @@ bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
   image_ = number;
   reported_.clear();
   for (const SectorPlace& copy : volume.differingSystemCopies()) {
+    reporting_.begin();
     std::fprintf(reporting_.messages, reporting_.shown.text(kCopyDiffers).c_str(), "FAT",
                  static_cast<int>(number), static_cast<int>(copy.track),
                  static_cast<int>(copy.record));
@@ -102,6 +103,13 @@ void TestOutput::brokenDirectory(const DirectoryEntry& entry) {
 }
 
 void TestOutput::end(int32_t unreadImages, int32_t cutShortImages) {
+  if (totals_ != nullptr) {
+    ++totals_->containers;
+    totals_->damagedFiles += damagedEntries_;
+    totals_->unreadRecords += unreadRecords_;
+    totals_->unreadImages += unreadImages;
+    totals_->cutShortImages += cutShortImages;
+  }
   reporting_.listing.verdict(container_, damagedEntries_, unreadRecords_, unreadImages,
                              cutShortImages);
 }

@@ -24,15 +24,25 @@ namespace d88unpack {
 // Both are damage. A name that a run would refuse is reported as the
 // run reports it, and is not damage; its chain is not followed, as a run
 // does not follow it. `reporting` stays owned by the caller.
+// What -t found over the containers of -m: the sums of their verdicts.
+struct TestTotals {
+  int64_t containers = 0;
+  int64_t damagedFiles = 0;
+  int64_t unreadRecords = 0;
+  int64_t unreadImages = 0;
+  int64_t cutShortImages = 0;
+};
+
 class TestOutput : public EntryOutput {
  public:
   // `fileNames` shows names as a run would create them.
   // `container` is the path as given, for the verdict; with `recursive`
-  // (-r) the records of the subdirectories walked are judged too.
+  // (-r) the records of the subdirectories walked are judged too; the
+  // verdict is added to `totals` where it is not null.
   TestOutput(const Reporting& reporting, const Encoding& fileNames, const std::string& container,
-             bool recursive)
+             bool recursive, TestTotals* totals = nullptr)
       : reporting_(reporting), fileNames_(fileNames), container_(container),
-        recursive_(recursive) {}
+        recursive_(recursive), totals_(totals) {}
 
   bool beginImage(int32_t number, const d88fs::Volume& volume) override;
   bool entry(const d88fs::Volume& volume, const DirectoryEntry& entry) override;
@@ -54,6 +64,7 @@ class TestOutput : public EntryOutput {
   const Encoding& fileNames_;
   const std::string container_;
   const bool recursive_;
+  TestTotals* const totals_;
   int32_t image_ = 0;
   int64_t damagedEntries_ = 0;
   int64_t unreadRecords_ = 0;

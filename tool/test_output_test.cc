@@ -59,7 +59,7 @@ TEST(TestOutputTest, NamesMissingRecords) {
   ASSERT_NE(messages, nullptr);
   const Encoding shown;
   TextListing listing(listed, shown);
-  const Reporting reporting{listing, messages, shown};
+  const Reporting reporting{listing, messages, shown, false, std::string()};
   TestOutput output(reporting, Encoding::forFileNames(), "disk.d88", false);
   ASSERT_TRUE(output.beginImage(1, volume));
   EXPECT_TRUE(output.foundDamage());

@@ -179,7 +179,7 @@ TEST(FBasicToolTest, HeaderJsonTextAndDamage) {
       "\xB1\xE0             12 ----/--/-- --:--:-- T   \n";
   d88test::ToolRun result = run({"-t", "-v"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, std::string("\x83\x43\x83\x81\x81[\x83W 01: FM7 (2D, F-BASIC 40x2x16x256)\n") +
+  EXPECT_EQ(result.out, std::string("\x83\x43\x83\x81\x81[\x83W 1: FM7 (2D, F-BASIC 40x2x16x256)\n") +
                             lines + d88unpack::kTestSound);
   result = run({"-l", "-j", "-u"});
   const std::string prefix =

@@ -265,7 +265,7 @@ TEST(HuBasicToolTest, HeaderNamesJsonAndDamage) {
 
   d88test::ToolRun result = run({"-l", "-v", "-f", "hubasic"});
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-            "\x83\x43\x83\x81\x81[\x83W 01: X1DISK (2D, Hu-BASIC 40x2x16x256)");
+            "\x83\x43\x83\x81\x81[\x83W 1: X1DISK (2D, Hu-BASIC 40x2x16x256)");
   result = run({"-p"}, "README.TXT");
   EXPECT_EQ(result.out, "hello\r");
   result = run({"-l", "-u"});
@@ -294,6 +294,29 @@ TEST(HuBasicToolTest, HeaderNamesJsonAndDamage) {
 
 // Names that differ only in case are all written: where the system takes
 // them for one, the second as NAME~2, which -j gives as writtenAs.
+// -a -u: the kanji a REM line holds are Shift_JIS, as the X1's kanji BASIC
+// stores them, and convert as such; every other byte by the X1's set, as
+// names do. Without -u the text keeps the stored bytes.
+TEST(HuBasicToolTest, KanjiInATextUnderUtf8) {
+  // 10 REM 時計を, a half-width katakana, a graphic character.
+  const Bytes program = {0x0F, 0x00, 0x0A, 0x00, 0x97, 0x20, 0x8E, 0x9E, 0x8C,
+                         0x76, 0x82, 0xF0, 0xB1, 0x80, 0x00, 0x00, 0x00};
+  HuBasicDisk disk;
+  disk.addFile(0x02, "CLOCK", "", program);
+  const d88test::TempDir dir;
+  const std::string container = (dir.path() / "x1.d88").u8string();
+  d88test::writeFile(container, d88test::buildImage(disk.image()));
+  const std::string end = d88test::kWindows ? "\r\n" : "\n";
+  d88test::ToolRun result = d88test::runOnBytes(container, {"-p", "-a", "-u"},
+                                                dir.path().u8string(), dir.file("out"));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "10 REM \xE6\x99\x82\xE8\xA8\x88\xE3\x82\x92\xEF\xBD\xB1%80" + end);
+  if (!d88test::kWindows) {
+    result = d88test::runOnBytes(container, {"-p", "-a"}, dir.path().u8string(), dir.file("out"));
+    EXPECT_EQ(result.out, "10 REM \x8E\x9E\x8C\x76\x82\xF0\xB1\x80\n");
+  }
+}
+
 TEST(HuBasicToolTest, NamesThatDifferOnlyInCase) {
   HuBasicDisk disk;
   disk.addFile(0x01, "Game", "", Bytes(3, 0x31));

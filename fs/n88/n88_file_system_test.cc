@@ -171,7 +171,7 @@ TEST(N88ToolTest, HeaderJsonAndDamage) {
   d88test::ToolRun result = run({"-t", "-v"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            std::string("\x83\x43\x83\x81\x81[\x83W 01: PC88 (2D, N88-BASIC 40x2x16x256, ") +
+            std::string("\x83\x43\x83\x81\x81[\x83W 1: PC88 (2D, N88-BASIC 40x2x16x256, ") +
                 d88unpack::kDiskAttributeLabel + " 0x00)\n" + lines + d88unpack::kTestSound);
   result = run({"-l", "-j", "-v", "-u"});
   EXPECT_EQ(result.out,
