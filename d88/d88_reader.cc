@@ -198,6 +198,15 @@ const uint8_t* D88Reader::sectorInPlace(int32_t track, int32_t c, int32_t h, int
   return window_->view(position, static_cast<size_t>(length));
 }
 
+int32_t D88Reader::sectorStatus(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n) {
+  int64_t position;
+  int32_t wanted;
+  if (!findData(track, c, h, r, n, 0, &position, &wanted)) return -1;
+  uint8_t status;
+  const int64_t at = position - kSectorHeaderSize + kRecordStatusOffset;
+  return window_->read(at, &status, 1) == 1 ? status : -1;
+}
+
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
                                int32_t n, uint8_t* destination,
                                int32_t length) {

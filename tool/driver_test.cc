@@ -856,7 +856,8 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
             "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
-            "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n"
+            "\"missingSectors\":[{\"track\":5,\"record\":1}],\"missingRecords\":1,"
+            "\"badRecords\":0}\n"
             "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"damagedFiles\":1,\"unreadRecords\":1,"
             "\"unreadImages\":0}\n");
 }
@@ -1222,7 +1223,8 @@ TEST_F(CommandLineTest, ASubdirectorysMissingRecordsAreDamage) {
   EXPECT_EQ(run.err, formatted(kUnreadSector, "SUB", 1, 5, 1));
   EXPECT_NE(run.out.find("\"name\":\"SUB\",\"storedName\":\"535542\",\"size\":0,\"time\":null,"
                          "\"attributes\":16,\"letters\":\"D\",\"cluster\":27,\"result\":"
-                         "\"damaged\",\"missingSectors\":[{\"track\":5,\"record\":1}]}"),
+                         "\"damaged\",\"missingSectors\":[{\"track\":5,\"record\":1}],"
+                         "\"missingRecords\":1,\"badRecords\":0}"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"damagedFiles\":1,\"unreadRecords\":1,"), std::string::npos);

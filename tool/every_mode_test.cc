@@ -210,6 +210,114 @@ TEST_P(EveryModeTest, DoesWhatTheModePromises) {
   }
 }
 
+// The record of `image` whose data begins with `bytes`.
+d88test::SectorRecord* recordHolding(d88test::Image& image, const Bytes& bytes) {
+  for (auto& track : image.tracks) {
+    for (d88test::SectorRecord& record : track.second) {
+      if (record.data.size() >= bytes.size() &&
+          std::equal(bytes.begin(), bytes.end(), record.data.begin())) {
+        return &record;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A file whose bytes come from records the image lacks, or holds with a
+// read-error status, is reported in every mode that reads it, written as
+// the records hold it (zeros where they are missing), status 2. The
+// deleted-data mark is no read error.
+TEST(DamagedRecordsTest, ReportedInEveryModeThatReadsThem) {
+  d88test::FatVolume volume;
+  volume.storeFile({12}, text("sound\n"));
+  volume.storeFile({27}, text("gone\n"));              // track 5, record 1
+  volume.storeFile({32, 33}, Bytes(1500, 'b'));        // track 6, records 1 and 2
+  volume.storeFile({37}, text("id error\n"));          // track 7, record 1
+  volume.storeFile({42}, text("marked\n"));            // track 8, record 1
+  volume.setEntry(0, d88test::directoryEntry("SOUND", "", 0x20, 12, 6));
+  volume.setEntry(1, d88test::directoryEntry("GONE", "", 0x20, 27, 5));
+  volume.setEntry(2, d88test::directoryEntry("BAD", "", 0x20, 32, 1500));
+  volume.setEntry(3, d88test::directoryEntry("ID", "", 0x20, 37, 9));
+  volume.setEntry(4, d88test::directoryEntry("MARK", "", 0x20, 42, 7));
+  d88test::Image image = volume.image();
+  image.tracks.erase(5);
+  image.tracks[6][0].status = 0xB0;
+  image.tracks[6][1].status = 0xB0;
+  image.tracks[7][0].status = 0xA0;
+  image.tracks[8][0].status = 0x10;
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  d88test::writeFile(container, d88test::buildImage(image));
+  const std::string reported = d88test::formatted(kDamagedRecords, "GONE", 1, 0) +
+                               d88test::formatted(kDamagedRecords, "BAD", 0, 2) +
+                               d88test::formatted(kDamagedRecords, "ID", 0, 1);
+
+  d88test::ToolRun run = d88test::runOn(container, {"-d", "out"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  EXPECT_EQ(d88test::readFile(dir.file("out/GONE")), Bytes(5, 0));
+  EXPECT_EQ(d88test::readFile(dir.file("out/BAD")), Bytes(1500, 'b'));
+  EXPECT_EQ(d88test::readFile(dir.file("out/MARK")), text("marked\n"));
+
+  run = d88test::runOn(container, {"-j", "-d", "json"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  for (const char* result : {
+           "\"name\":\"SOUND\"", "\"result\":\"extracted\",\"bytes\":6}",
+           "\"result\":\"damaged\",\"bytes\":5,\"missingRecords\":1,\"badRecords\":0}",
+           "\"result\":\"damaged\",\"bytes\":1500,\"missingRecords\":0,\"badRecords\":2}",
+           "\"result\":\"damaged\",\"bytes\":9,\"missingRecords\":0,\"badRecords\":1}",
+           "\"result\":\"extracted\",\"bytes\":7}"}) {
+    EXPECT_NE(run.out.find(result), std::string::npos) << result << "\n" << run.out;
+  }
+
+  run = d88test::runOnBytes(container, {"-p"}, dir.path().u8string(), dir.file("piped"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  EXPECT_EQ(run.out, "sound\n" + std::string(5, '\0') + std::string(1500, 'b') +
+                         "id error\nmarked\n");
+
+  run = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kUnreadSector, "GONE", 1, 5, 1) +
+                         d88test::formatted(kReadErrorSector, "BAD", 1, 6, 1) +
+                         d88test::formatted(kReadErrorSector, "BAD", 1, 6, 2) +
+                         d88test::formatted(kReadErrorSector, "ID", 1, 7, 1));
+  EXPECT_NE(run.out.find(d88test::formatted(kTestSummary, 3, 4, 0)), std::string::npos)
+      << run.out;
+
+  // -l reads no file's bytes: it lists them as on a sound disk.
+  run = d88test::runOn(container, {"-l"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+// The same for a disk read through its boot record, whose sectors are read
+// into an image of their own: a read error of a file's record is reported,
+// and -t names the record.
+TEST(DamagedRecordsTest, ReadErrorOnADiskWithABootRecord) {
+  d88test::Image image = d88test::pc98Volume();
+  d88test::SectorRecord* const record = recordHolding(image, text("hello, 2HD\n"));
+  ASSERT_NE(record, nullptr);
+  record->status = 0xB0;
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  d88test::writeFile(container, d88test::buildImage(image));
+  d88test::ToolRun run = d88test::runOn(container, {"-j", "-d", "out"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kDamagedRecords, "HELLO.TXT", 0, 1));
+  EXPECT_NE(run.out.find("\"result\":\"damaged\",\"bytes\":11,\"missingRecords\":0,"
+                         "\"badRecords\":1}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(d88test::readFile(dir.file("out/HELLO.TXT")), text("hello, 2HD\n"));
+  run = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kReadErrorSector, "HELLO.TXT", 1, int{record->c} * 2 +
+                                                                          record->h,
+                                        int{record->r}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),
                          [](const ::testing::TestParamInfo<Sample>& param) {
                            return std::string(param.param.name);

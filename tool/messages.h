@@ -372,6 +372,18 @@ constexpr char kPackNameCut[] =
 constexpr char kPackImageLine[] =
     "\x83\x43\x83\x81\x81[\x83W %02d: %s (%s, %s, %s \x83o\x83\x43\x83g)\n";
 
+// "NAME: M records missing, B records with a read error." A file (or a
+// directory, -r) whose bytes come in part from records the image lacks
+// (written as zeros) or holds with a read-error status; what the records
+// hold is written all the same. Status 2.
+constexpr char kDamagedRecords[] =
+    "%s: \x8C\x87\x82\xAF\x82\xBD\x83\x8C\x83R\x81[\x83h %d \x8C\xC2, \x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x83G\x83\x89\x81[\x82\xCC\x83\x8C\x83R\x81[\x83h %d \x8C\xC2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\n";
+
+// "NAME: image I track T record R has a read error." -t: a record that NAME
+// needs carries a read-error status (any but 0 and the deleted-data mark).
+constexpr char kReadErrorSector[] =
+    "%s: \x83" "C\x83\x81\x81[\x83W %d \x83g\x83\x89\x83" "b\x83N %d \x83\x8C\x83R\x81[\x83h %d \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x83G\x83\x89\x81[\x82\xC5\x82\xB7\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -168,6 +168,10 @@ class D88Reader {
   const uint8_t* sectorInPlace(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
                                int32_t length);
 
+  // The status byte (0 to 255) of the record that readSector() reads for
+  // (c, h, r, n) of track slot `track`; -1 when readSector() finds none, or
+  // when the file ends inside the record's header.
+  int32_t sectorStatus(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n);
   // Reads `length` bytes from consecutive sectors starting at (c, h, r, n) of
   // track slot `track`, one readSector() per sector of 128 << n bytes (the
   // last one asked only for the remainder). After the last record of the
