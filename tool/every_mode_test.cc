@@ -318,6 +318,69 @@ TEST(DamagedRecordsTest, ReadErrorOnADiskWithABootRecord) {
                                         int{record->r}));
 }
 
+// A PC-98 disk that lost a record of its first track, or whose boot record
+// is renumbered, is never the fixed geometry's empty volume: each mode
+// either reads it by its boot record or media byte, or reports it read by
+// no file system; -t never calls it sound without a directory read.
+TEST(DamagedRecordsTest, FirstTrackRecordLostOrRenumbered) {
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  const std::string listed = "HELLO.TXT          11 1991/02/03 04:05:06 A    \n";
+  const std::string bootRecord =
+      d88test::formatted(kUnreadSector, kSystemRecordLabel, 1, 0, 1);
+  const auto unread = [](int records) {
+    return d88test::formatted(kUnreadImage, 1,
+                              d88test::formatted(kTrackRecords, std::to_string(records).c_str(),
+                                                 "1024")
+                                  .c_str());
+  };
+  const struct {
+    const char* what;
+    std::function<void(d88test::Image&)> change;
+    bool read;  // by the boot record, or the media byte
+    // What -t reports where it is read: the record lost.
+    std::string reported;
+  } cases[] = {
+      {"record 1 gone",
+       [](d88test::Image& image) { image.tracks[0].erase(image.tracks[0].begin()); }, true,
+       bootRecord},
+      {"record 1 as 9", [](d88test::Image& image) { image.tracks[0][0].r = 9; }, true, bootRecord},
+      {"record 1 as 0", [](d88test::Image& image) { image.tracks[0][0].r = 0; }, true, bootRecord},
+      {"record 3 gone",
+       [](d88test::Image& image) { image.tracks[0].erase(image.tracks[0].begin() + 2); }, true,
+       d88test::formatted(kUnreadSector, "FAT", 1, 0, 3)},
+      {"record 8 gone", [](d88test::Image& image) { image.tracks[0].pop_back(); }, false, ""},
+  };
+  for (const auto& c : cases) {
+    d88test::Image image = d88test::pc98Volume();
+    c.change(image);
+    d88test::writeFile(container, d88test::buildImage(image));
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2) << c.what;
+    EXPECT_EQ(test.out.find(kTestSound), std::string::npos) << c.what << "\n" << test.out;
+    const d88test::ToolRun list = d88test::runOn(container, {"-l"}, dir.path().u8string());
+    if (c.read) {
+      EXPECT_EQ(test.err, c.reported) << c.what;
+      EXPECT_EQ(list.out, listed) << c.what;
+      EXPECT_EQ(list.status, 0) << c.what;
+    } else {
+      EXPECT_EQ(test.err, unread(7)) << c.what;
+      EXPECT_EQ(list.err, unread(7)) << c.what;
+      EXPECT_EQ(list.out, "") << c.what;
+      EXPECT_EQ(list.status, 2) << c.what;
+    }
+  }
+  // Whichever record of the first track is gone, -t finds damage.
+  for (size_t record = 0; record < 8; ++record) {
+    d88test::Image image = d88test::pc98Volume();
+    image.tracks[0].erase(image.tracks[0].begin() + static_cast<long>(record));
+    d88test::writeFile(container, d88test::buildImage(image));
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2) << record;
+    EXPECT_EQ(test.out.find(kTestSound), std::string::npos) << record << "\n" << test.out;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),
                          [](const ::testing::TestParamInfo<Sample>& param) {
                            return std::string(param.param.name);
