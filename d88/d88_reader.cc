@@ -75,6 +75,8 @@ bool D88Reader::openStream(std::FILE* stream) {
   int64_t position = 0;
   int32_t count = 0;
   bool readable = seekTo(stream, 0);
+  bool reachable = true;
+  cutImageSize_ = -1;
   while (readable && count < kMaxImages) {
     if (!seekTo(stream, position)) break;
     if (!readExactly(stream, header, kHeaderSize)) {
@@ -85,7 +87,16 @@ bool D88Reader::openStream(std::FILE* stream) {
     imageOffsets_[count] = static_cast<int32_t>(position);
     ++count;
     position += readLe32(header + kImageSizeOffset);
-    if (position < 0 || position > INT32_MAX) break;
+    if (position < 0 || position > INT32_MAX) {
+      reachable = false;
+      break;
+    }
+  }
+  chainEnd_ = reachable ? position : -1;
+  // What a header cut short holds of its size field, read where it stands.
+  if (readable && reachable && seekTo(stream, position + kImageSizeOffset) &&
+      readExactly(stream, header, 4)) {
+    cutImageSize_ = readLe32(header);
   }
   if (!readable) {
     std::fclose(stream);
@@ -97,7 +108,27 @@ bool D88Reader::openStream(std::FILE* stream) {
   fileSize_ = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
   window_->reset(stream_, allowInPlace_ ? fileSize_ : -1);
   index_->reset(window_.get());
+  coveredAtOpen_ = coveredPages();
   return true;
+}
+
+int64_t D88Reader::trailingBytes() const {
+  if (stream_ == nullptr || chainEnd_ < 0 || fileSize_ < 0) return 0;
+  return std::max<int64_t>(fileSize_ - chainEnd_, 0);
+}
+
+int64_t D88Reader::trailingImageLacking() const {
+  const int64_t trailing = trailingBytes();
+  if (trailing == 0 || trailing >= kHeaderSize) return 0;
+  // A size field that reaches past the header says how much more the image
+  // needed; one that does not (or is not there) leaves the header's rest.
+  const int64_t size = cutImageSize_ > kHeaderSize ? cutImageSize_ : kHeaderSize;
+  return size - trailing;
+}
+
+bool D88Reader::changedWhileOpen() const {
+  if (stream_ == nullptr) return false;
+  return currentFileSize(stream_) != fileSize_ || coveredPages() != coveredAtOpen_;
 }
 
 bool D88Reader::selectImage(int32_t index) {

@@ -170,12 +170,26 @@ int runContainer(d88::D88Reader& reader, const Options& options,
     chosenSource = &*plainSource;
   }
   d88::DiskSource& source = *chosenSource;
+  const bool isD88 = !plainSource;
+  // What the chain of images leaves at the file's end, and a file that
+  // changed while it was read, are reported after the last image: status 2.
+  const auto endOfFile = [&](int32_t* cutShortImages) {
+    bool reported = false;
+    if (isD88) *cutShortImages += reportTrailingBytes(reader, reporting, &reported);
+    return reportChangedContainer(reader, options.container, reporting) || reported;
+  };
+  const auto withEndOfFile = [&](int status) {
+    int32_t cut = 0;
+    const bool reported = endOfFile(&cut);
+    return status == 0 && reported ? 2 : status;
+  };
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(source, images, options, container, reporting, listing);
+    return withEndOfFile(writeRawImages(source, images, options, container, reporting, listing));
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(source, images, options, reporting, listingShown, utf8, listing);
+    return withEndOfFile(
+        writeInfo(source, images, options, reporting, listingShown, utf8, listing));
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing);
@@ -209,7 +223,8 @@ int runContainer(d88::D88Reader& reader, const Options& options,
       return 1;
     }
   }
-  missing = unread > 0 || cutShort > 0;
+  const bool endReported = endOfFile(&cutShort);
+  missing = unread > 0 || cutShort > 0 || endReported;
   output->end(unread, cutShort);
   missing = reportMissingImages(options, count, reporting) || missing;
   for (size_t k = 0; k < options.names.size(); ++k) {

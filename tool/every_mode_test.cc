@@ -381,6 +381,48 @@ TEST(DamagedRecordsTest, FirstTrackRecordLostOrRenumbered) {
   }
 }
 
+// A container cut inside a later image's header: every mode says the image
+// is cut short, with what it lacks (the header's rest, or what its size
+// field gives once the cut leaves it whole), status 2; the image before is
+// read as ever, and -t's verdict counts the cut image.
+TEST(CutContainerTest, ACutInsideAHeaderIsReportedInEveryMode) {
+  d88test::FatVolume volume;
+  volume.addFile("A", "TXT", text("first\n"));
+  const Bytes first = d88test::buildImage(volume.image());
+  const Bytes second = d88test::buildImage(volume.image());
+  const int64_t secondSize = static_cast<int64_t>(second.size());
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  const std::string listing = "A.TXT               6 1980/00/00 00:00:00 A    \n";
+  // 0x1C is where the size field begins: a cut before its end leaves the
+  // header's rest lacking.
+  for (const int64_t kept : {int64_t{1}, int64_t{0x1B}, int64_t{0x1E}, int64_t{0x20},
+                             int64_t{0x2AF}}) {
+    Bytes bytes = first;
+    bytes.insert(bytes.end(), second.begin(), second.begin() + kept);
+    d88test::writeFile(container, bytes);
+    const int64_t lacking = (kept >= 0x20 ? secondSize : 0x2B0) - kept;
+    const std::string cut =
+        d88test::formatted(kCutShortImage, 2, std::to_string(lacking).c_str());
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{"-l"}, {"-l", "-j"}, {"-d", "out"}, {"-p"},
+                                               {"--raw", "-d", "raw"}, {"--info"}}) {
+      const d88test::ToolRun run = d88test::runOn(container, options, dir.path().u8string());
+      EXPECT_EQ(run.status, 2) << kept << " " << ::testing::PrintToString(options);
+      EXPECT_EQ(run.err, cut) << kept << " " << ::testing::PrintToString(options);
+    }
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2);
+    EXPECT_EQ(test.err, cut);
+    EXPECT_EQ(test.out, listing + d88test::formatted(kTestSummaryCut, 0, 0, 0, 1)) << kept;
+  }
+  // Cut where an image ends: nothing is missing.
+  d88test::writeFile(container, first);
+  const d88test::ToolRun whole = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.out, listing + kTestSound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),
                          [](const ::testing::TestParamInfo<Sample>& param) {
                            return std::string(param.param.name);

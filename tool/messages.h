@@ -384,6 +384,18 @@ constexpr char kDamagedRecords[] =
 constexpr char kReadErrorSector[] =
     "%s: \x83" "C\x83\x81\x81[\x83W %d \x83g\x83\x89\x83" "b\x83N %d \x83\x8C\x83R\x81[\x83h %d \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x83G\x83\x89\x81[\x82\xC5\x82\xB7\n";
 
+// "The last B bytes of the file cannot be read as an image." Bytes after the
+// last image that the chain of images does not reach as one (a whole
+// header's worth or more); status 2.
+constexpr char kTrailingBytes[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x96\x96\x94\xF6\x82\xCC %s \x83o\x83" "C\x83g\x82\xCD\x83" "C\x83\x81\x81[\x83W\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "PATH: the file changed while it was read." After the last image: the
+// container's size is no longer what it was when it was opened, so what was
+// read of it may be partly what it held before; status 2.
+constexpr char kContainerChanged[] =
+    "%s: \x93\xC7\x82\xF1\x82\xC5\x82\xA2\x82\xE9\x8A\xD4\x82\xC9\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95\xCF\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

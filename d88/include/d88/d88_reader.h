@@ -97,6 +97,23 @@ class D88Reader {
   // nothing does, or with no current image.
   int64_t bytesLacking() const;
 
+  // The bytes of the file after the end of the chain of images that open()
+  // found: from where the last image's size field leads to the end of the
+  // file; 0 where it leads to the end or beyond (or to a position the chain
+  // cannot take), or with no container. Fewer bytes than a header are an
+  // image cut short (trailingImageLacking()); more are bytes the chain does
+  // not read as an image (past kMaxImages).
+  int64_t trailingBytes() const;
+  // How many bytes the trailing bytes lack to be an image: where they are
+  // fewer than a header, the header's rest, or, where they hold the size
+  // field, what that size reaches past the file; 0 where they are no cut
+  // image (none, or a whole header's worth that the chain does not read).
+  int64_t trailingImageLacking() const;
+  // Whether the file has changed while it was open: its size is no longer
+  // the one found by open(), or a page seen in place has been covered with
+  // zeros because the file no longer held it. What was read from it may
+  // then be partly what it held before.
+  bool changedWhileOpen() const;
   // Number of images found by the last open(), 0 to kMaxImages.
   int32_t imageCount() const { return imageCount_; }
 
@@ -228,6 +245,12 @@ class D88Reader {
   int64_t imageEnd() const;
 
   std::FILE* stream_;
+  // Where the chain of images ended (-1: at or past the end of the file, or
+  // at a position it cannot reach), and the size field of the header found
+  // cut there, when the bytes hold it (-1 otherwise).
+  int64_t chainEnd_ = -1;
+  int64_t cutImageSize_ = -1;
+  uint64_t coveredAtOpen_ = 0;
   int32_t selectedIndex_;
   int32_t imageCount_;
   bool allowInPlace_ = false;
