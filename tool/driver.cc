@@ -111,8 +111,9 @@ int worse(int a, int b) {
 
 }  // namespace
 
-int runDriver(int argc, const char* const* argv) {
-  prepareProcess();
+namespace {
+
+int runCommand(int argc, const char* const* argv) {
   const char* const invokedAs = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
   const CommandLine commandLine =
       parseCommandLine(argc, argv, environmentVariable(kDefaultsVariable));
@@ -156,6 +157,21 @@ int runDriver(int argc, const char* const* argv) {
     status = worse(status, runOne(one));
   }
   return status;
+}
+
+}  // namespace
+
+int runDriver(int argc, const char* const* argv) {
+  prepareProcess();
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory for the command line, or between the containers of -m: each
+    // container's own run reports it where it happens (runOne).
+    std::fflush(stdout);
+    std::fputs(kOutOfMemory, stderr);
+    return 1;
+  }
 }
 
 }  // namespace d88unpack

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -1276,6 +1277,66 @@ TEST(WholeFilesTest, ConcurrentRunsAndSignals) {
     }
   }
 }
+
+#if D88TEST_POSIX
+#if defined(__SANITIZE_ADDRESS__)
+#define D88TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define D88TEST_SANITIZED 1
+#endif
+#endif
+
+// Under a memory limit a run either ends as it would without one or stops
+// with the out-of-memory message, status 1: never by a signal, every file
+// it wrote whole, no temporary file left.
+TEST_F(CommandLineTest, AMemoryLimitEndsTheRunCleanly) {
+#ifdef D88TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+  std::vector<d88test::Image> images;
+  for (int k = 0; k < 8; ++k) {
+    FatVolume volume;
+    for (int f = 0; f < 6; ++f) {
+      volume.addFile("F" + std::to_string(k) + std::to_string(f), "BIN",
+                     Bytes(static_cast<size_t>(900 * (f + 1)), static_cast<uint8_t>(k * 16 + f)));
+    }
+    images.push_back(volume.image());
+  }
+  d88test::writeFile(input_, d88test::buildContainer(images));
+  const d88test::ToolRun whole =
+      runTool({"d88unpack", "-s", "-d", "whole", input_}, work_.string());
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  bool stopped = false;
+  for (int megabytes = 4; megabytes <= 96; megabytes += 4) {
+    const std::string out = "out" + std::to_string(megabytes);
+    const std::string command = "cd '" + work_.string() + "' && ulimit -v " +
+                                std::to_string(megabytes * 1024) + " && exec '" +
+                                d88test::toolPath() + "' -s -d " + out + " '" + input_ +
+                                "' >/dev/null 2>" + out + ".err";
+    std::filesystem::create_directory(work_ / out);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: ended by a signal";
+    const std::optional<Bytes> err = file(out + ".err");
+    if (WEXITSTATUS(status) == 1) {
+      stopped = true;
+      EXPECT_EQ(asText(*err), kOutOfMemory) << megabytes;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << megabytes;
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work_ / out)) {
+      const std::string name = e.path().filename().u8string();
+      EXPECT_NE(name[0], '.') << megabytes << " MB left " << name;
+      if (!e.is_regular_file()) continue;
+      const std::filesystem::path relative = std::filesystem::relative(e.path(), work_ / out);
+      EXPECT_EQ(d88test::readFile(e.path().u8string()),
+                d88test::readFile((work_ / "whole" / relative).u8string()))
+          << megabytes << " MB: " << relative.u8string();
+    }
+  }
+  EXPECT_TRUE(stopped) << "no limit stopped the run";
+}
+#endif  // D88TEST_POSIX: ulimit
 
 }  // namespace
 }  // namespace d88unpack
