@@ -105,6 +105,10 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
       reporting.named(name, kUnsafeName);
       continue;
     }
+    if (placed == OutputFile::Placed::kExists) {
+      reporting.named(name, kKept);
+      continue;
+    }
     if (placed == OutputFile::Placed::kFailed) {
       reporting.writeFailure(shownPath);
       return 1;

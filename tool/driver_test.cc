@@ -1336,7 +1336,46 @@ TEST_F(CommandLineTest, AMemoryLimitEndsTheRunCleanly) {
   }
   EXPECT_TRUE(stopped) << "no limit stopped the run";
 }
-#endif  // D88TEST_POSIX: ulimit
+// Runs of -n into one directory at once: a name another run fills between
+// the look and the link is kept as one that was there, and every run goes
+// on to its end, status 0, each file whole.
+TEST_F(CommandLineTest, ConcurrentRunsThatKeepWhatIsThere) {
+  FatVolume volume;
+  for (int f = 0; f < 40; ++f) {
+    volume.addFile("F" + std::to_string(f), "BIN",
+                   Bytes(static_cast<size_t>(200 + 50 * f), static_cast<uint8_t>(f)));
+  }
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  constexpr int kRuns = 24;
+  std::string script = "cd '" + work_.string() + "' && mkdir out || exit 1\n";
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string n = std::to_string(run);
+    script += "{ '" + d88test::toolPath() + "' -n -d out '" + input_ + "' >/dev/null 2>err" + n +
+              "; echo $? >status" + n + "; } &\n";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  const std::string kept = std::string(": ") + kKept;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string n = std::to_string(run);
+    EXPECT_EQ(asText(*file("status" + n)), "0\n") << asText(*file("err" + n));
+    // Whatever it says is that a name was kept.
+    std::string err = asText(*file("err" + n));
+    for (size_t line = 0; line < err.size();) {
+      const size_t end = err.find('\n', line);
+      EXPECT_NE(err.substr(line, end - line + 1).find(kept), std::string::npos) << err;
+      line = end == std::string::npos ? err.size() : end + 1;
+    }
+  }
+  for (int f = 0; f < 40; ++f) {
+    EXPECT_EQ(file("out/F" + std::to_string(f) + ".BIN"),
+              Bytes(static_cast<size_t>(200 + 50 * f), static_cast<uint8_t>(f)));
+  }
+  for (const auto& e : std::filesystem::directory_iterator(work_ / "out")) {
+    EXPECT_NE(e.path().filename().u8string()[0], '.') << e.path();
+  }
+}
+#endif  // D88TEST_POSIX: ulimit, a shell
 
 }  // namespace
 }  // namespace d88unpack

@@ -219,6 +219,13 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   }
   const OutputFile::Placed placed = out.close();
   if (placed == OutputFile::Placed::kIsContainer) return skipContainer();
+  if (placed == OutputFile::Placed::kExists) {
+    // Another run put something at the name after the look: kept, as it
+    // would have been had it been there first.
+    reporting_.entry(entry, kKept);
+    listing.finish({Outcome::kKept});
+    return true;
+  }
   if (bytes.broken()) {
     const int error = errno;  // the reason of a failure, kept across the message
     reporting_.entry(entry, kBrokenChain);

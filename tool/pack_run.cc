@@ -155,6 +155,11 @@ int runPack(const PackOptions& options, std::FILE* listing, std::FILE* messages)
     std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
     return 1;
   }
+  if (placed == OutputFile::Placed::kExists) {
+    // Something came to the name after the look: kept, as -n keeps it.
+    std::fprintf(messages, "%s: %s", output.c_str(), messagesShown.text(kKept).c_str());
+    return 1;
+  }
   if (placed == OutputFile::Placed::kFailed) {
     std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
                  failureReason().c_str());
