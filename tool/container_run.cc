@@ -47,7 +47,9 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 }
 
 // --raw: each selected image as NN.img in the output directory, a line for
-// each on `listing`, every sector it lacks reported.
+// each on `listing`, every sector it lacks reported. Each image gives at
+// most its own bytes, and all of them at most twice the file's size: what
+// the bounds leave out is reported.
 int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
                    const FileIdentity& container, const Reporting& reporting,
                    std::FILE* listing) {
@@ -56,8 +58,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     reporting.withArgument(kDirectoryFailure, options.outputDirectory);
     return 1;
   }
-  RawImage raw;
   bool missing = false;
+  int64_t budget = 2 * std::max<int64_t>(source.fileSize(), 0);
   const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);
   for (int32_t number = 1; number <= last; ++number) {
@@ -67,16 +69,15 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     if (image.result != ImageReading::Result::kRead) {
       missing = reportNotRead(options, source, number, image.result, reporting) || missing;
     }
-    // A plain image is written as it was read, in its own geometry.
+    // A plain image is written as it was read, in its own geometry; an image
+    // no file system reads, every record as it is stored.
     const d88fs::Geometry plain = layoutSectorMap(source);
+    const d88fs::Geometry* geometry = nullptr;
     if (plain.sectorCount > 0) {
-      readRawImage(source, plain, &raw);
+      geometry = &plain;
     } else if (image.result == ImageReading::Result::kRead) {
-      readRawImage(source, image.fileSystem.geometry, &raw);
-    } else if (image.result == ImageReading::Result::kUnread) {
-      // Written all the same: every record as it is stored.
-      readRecordDump(source, &raw);
-    } else {
+      geometry = &image.fileSystem.geometry;
+    } else if (image.result != ImageReading::Result::kUnread) {
       continue;
     }
     listImage(options, source, number, image, reporting);
@@ -98,9 +99,15 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
         reporting.writeFailure(shownPath);
         return 1;
     }
-    const BytePiece piece = {raw.bytes.data(), raw.bytes.size()};
-    const OutputFile::Placed placed =
-        out.write(&piece, 1) ? out.close() : OutputFile::Placed::kFailed;
+    RawSink sink(out, rawImageLimit(source, budget));
+    std::vector<SectorPlace> lacking;
+    if (geometry != nullptr) {
+      readRawImage(source, *geometry, sink, &lacking);
+    } else {
+      readRecordDump(source, sink, &lacking);
+    }
+    budget -= sink.kept();
+    const OutputFile::Placed placed = sink.flush() ? out.close() : OutputFile::Placed::kFailed;
     if (placed == OutputFile::Placed::kIsContainer) {
       reporting.named(name, kUnsafeName);
       continue;
@@ -113,9 +120,14 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
       reporting.writeFailure(shownPath);
       return 1;
     }
-    std::fprintf(listing, "%s %zu\n", name, raw.bytes.size());
-    for (const SectorPlace& place : raw.missing) reporting.unreadSector(name, number, place);
-    missing = missing || !raw.missing.empty();
+    std::fprintf(listing, "%s %lld\n", name, static_cast<long long>(sink.kept()));
+    for (const SectorPlace& place : lacking) reporting.unreadSector(name, number, place);
+    missing = missing || !lacking.empty();
+    if (sink.leftOut() > 0) {
+      std::fprintf(reporting.messages, reporting.shown.text(kRawCut).c_str(), name,
+                   std::to_string(sink.kept()).c_str());
+      missing = true;
+    }
   }
   missing = reportMissingImages(options, count, reporting) || missing;
   if (!listingWritten(listing, reporting)) return 1;

@@ -990,6 +990,48 @@ TEST_F(CommandLineTest, RawImages) {
   EXPECT_EQ(again.err, report("02.img", kKept));
 }
 
+// --raw writes at most an image's own bytes: a geometry that reaches past
+// the tracks an image holds, and tracks that all share one track's records,
+// stop there, reported; the bytes before are as ever.
+TEST_F(CommandLineTest, RawImagesAreBoundedByTheirOwnBytes) {
+  FatVolume volume;
+  volume.addFile("KEPT", "TXT", text("kept"));  // cluster 12: track 2, record 1
+  d88test::Image few = volume.image();
+  few.tracks.erase(few.tracks.find(4), few.tracks.end());
+  const Bytes fewBytes = d88test::buildImage(few);
+  d88test::writeFile(input_, fewBytes);
+  d88test::ToolRun run = runTool({"d88unpack", "--raw", "-d", "few", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  const std::string size = std::to_string(fewBytes.size());
+  EXPECT_EQ(run.out, "01.img " + size + "\n");
+  EXPECT_EQ(run.err, formatted(kUnreadSector, "01.img", 1, 4, 1) +
+                         formatted(kRawCut, "01.img", size.c_str()));
+  const std::optional<Bytes> raw = file("few/01.img");
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(raw->size(), fewBytes.size());
+  EXPECT_EQ(asText(Bytes(raw->begin() + 10 * 1024, raw->begin() + 10 * 1024 + 4)), "kept");
+
+  // Every slot of two images at one track of 50 records numbered 1 to 50,
+  // which no file system reads: each dump stops at its image's bytes.
+  d88test::Image shared;
+  for (int r = 1; r <= 50; ++r) {
+    d88test::SectorRecord record;
+    record.r = static_cast<uint8_t>(r);
+    record.data.assign(1024, static_cast<uint8_t>(r));
+    shared.tracks[0].push_back(record);
+  }
+  for (int slot = 1; slot < 164; ++slot) shared.trackOffsets[slot] = 0x2B0;
+  const Bytes one = d88test::buildImage(shared);
+  d88test::writeFile(input_, d88test::buildContainer({shared, shared}));
+  run = runTool({"d88unpack", "--raw", "-d", "shared", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  const std::string own = std::to_string(one.size());
+  EXPECT_EQ(run.out, "01.img " + own + "\n02.img " + own + "\n");
+  EXPECT_NE(run.err.find(formatted(kRawCut, "01.img", own.c_str())), std::string::npos);
+  EXPECT_NE(run.err.find(formatted(kRawCut, "02.img", own.c_str())), std::string::npos);
+  EXPECT_EQ(file("shared/02.img")->size(), one.size());
+}
+
 // A new user's first hour: the sample's subdirectory, its time, a broken
 // directory in -j, FAT's lower-case flags, named failures, defaults from
 // D88UNPACK.

@@ -396,6 +396,13 @@ constexpr char kTrailingBytes[] =
 constexpr char kContainerChanged[] =
     "%s: \x93\xC7\x82\xF1\x82\xC5\x82\xA2\x82\xE9\x8A\xD4\x82\xC9\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95\xCF\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
 
+// "NN.img: cut at B bytes, the most it may hold." --raw: the image's
+// geometry (or its records) gives more bytes than the image's own within
+// the file, or than twice the file's size leaves for it; what is written
+// stops at B bytes. Status 2.
+constexpr char kRawCut[] =
+    "%s: \x8F\x91\x82\xAB\x8Fo\x82\xB9\x82\xE9\x8F\xE3\x8C\xC0\x82\xCC %s \x83o\x83" "C\x83g\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_
