@@ -52,10 +52,22 @@ void readRecordDump(d88::DiskSource& source, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing) {
   std::vector<d88::RecordHeader> headers(65535);
   std::vector<uint8_t> data;
-  for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full(); ++slot) {
+  // Each record takes a header of its own in the image: walks that pass
+  // more records than the image's bytes hold headers pass records twice
+  // (tracks that share them) or outside the image, and stop there, so that
+  // the cost of a dump stays in proportion to the image's size.
+  int64_t walkable = sink.limit() / d88::kSectorHeaderSize + 1;
+  for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full() && walkable > 0; ++slot) {
     data.clear();
-    const int32_t count =
-        source.recordHeaders(slot, headers.data(), static_cast<int32_t>(headers.size()), &data);
+    const int32_t most = static_cast<int32_t>(
+        std::min<int64_t>(walkable, static_cast<int64_t>(headers.size())));
+    const int32_t count = source.recordHeaders(slot, headers.data(), most, &data);
+    walkable -= count;
+    // A walk cut by that bound leaves records out: the bound is reported.
+    if (walkable <= 0 && most < static_cast<int32_t>(headers.size()) &&
+        source.recordHeaders(slot, headers.data(), most + 1) > most) {
+      sink.leaveOut(1);
+    }
     std::vector<size_t> offsets;
     size_t offset = 0;
     std::vector<int32_t> order;

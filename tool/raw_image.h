@@ -31,6 +31,7 @@ class RawSink {
   // Writes what is held; false when a write failed (now or before).
   bool flush();
 
+  int64_t limit() const { return limit_; }
   int64_t kept() const { return kept_; }
   // The bytes left out that are known (0 when none were): the walk of
   // records stops at the limit without counting the rest.
@@ -58,7 +59,8 @@ void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawS
 // records of a track sorted by R (records of equal R in the order stored),
 // each as many bytes as it holds (tracks may share records). A record whose
 // data the file cuts short is appended to *missing. The walk stops once the
-// sink is full.
+// sink is full, or once it has passed as many records as the sink's limit
+// holds headers (what it leaves then counts as left out).
 void readRecordDump(d88::DiskSource& source, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing);
 
