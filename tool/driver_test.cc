@@ -1012,7 +1012,8 @@ TEST_F(CommandLineTest, RawImagesAreBoundedByTheirOwnBytes) {
   EXPECT_EQ(asText(Bytes(raw->begin() + 10 * 1024, raw->begin() + 10 * 1024 + 4)), "kept");
 
   // Every slot of two images at one track of 50 records numbered 1 to 50,
-  // which no file system reads: each dump stops at its image's bytes.
+  // which no file system reads: each dump stops where its walks have passed
+  // the image's bytes, the records once.
   d88test::Image shared;
   for (int r = 1; r <= 50; ++r) {
     d88test::SectorRecord record;
@@ -1025,11 +1026,14 @@ TEST_F(CommandLineTest, RawImagesAreBoundedByTheirOwnBytes) {
   d88test::writeFile(input_, d88test::buildContainer({shared, shared}));
   run = runTool({"d88unpack", "--raw", "-d", "shared", input_}, work_.string());
   EXPECT_EQ(run.status, 2);
-  const std::string own = std::to_string(one.size());
-  EXPECT_EQ(run.out, "01.img " + own + "\n02.img " + own + "\n");
-  EXPECT_NE(run.err.find(formatted(kRawCut, "01.img", own.c_str())), std::string::npos);
-  EXPECT_NE(run.err.find(formatted(kRawCut, "02.img", own.c_str())), std::string::npos);
-  EXPECT_EQ(file("shared/02.img")->size(), one.size());
+  EXPECT_EQ(run.out, "01.img 51200\n02.img 51200\n");
+  EXPECT_NE(run.err.find(formatted(kRawCut, "01.img", "51200")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(formatted(kRawCut, "02.img", "51200")), std::string::npos);
+  const std::optional<Bytes> dump = file("shared/02.img");
+  ASSERT_TRUE(dump.has_value());
+  ASSERT_EQ(dump->size(), 51200u);
+  EXPECT_EQ((*dump)[49 * 1024], 50);
+  EXPECT_LT(dump->size(), one.size());
 }
 
 // A new user's first hour: the sample's subdirectory, its time, a broken

@@ -48,32 +48,56 @@ void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawS
   }
 }
 
+namespace {
+
+// How many records of slot `slot`'s walk, from its start, lie within `span`
+// bytes of it (each its header and its data), at most headers->size(); their
+// headers are then the first of *headers. The walk is read a growing number
+// of records at a time, so that what it costs stays in proportion to the
+// bytes taken; *cut tells whether records past the span were left.
+int32_t recordsWithin(d88::DiskSource& source, int32_t slot, int64_t span,
+                      std::vector<d88::RecordHeader>* headers, bool* cut) {
+  const int32_t most = static_cast<int32_t>(headers->size());
+  *cut = false;
+  for (int32_t asked = std::min<int32_t>(64, most);; asked = std::min(2 * asked, most)) {
+    const int32_t got = source.recordHeaders(slot, headers->data(), asked);
+    int64_t used = 0;
+    for (int32_t k = 0; k < got; ++k) {
+      used += d88::kSectorHeaderSize + (*headers)[static_cast<size_t>(k)].dataSize;
+      if (used > span) {
+        *cut = true;
+        return k;
+      }
+    }
+    if (got < asked || asked == most) return got;
+  }
+}
+
+}  // namespace
+
 void readRecordDump(d88::DiskSource& source, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing) {
   std::vector<d88::RecordHeader> headers(65535);
   std::vector<uint8_t> data;
-  // Each record takes a header of its own in the image: walks that pass
-  // more records than the image's bytes hold headers pass records twice
-  // (tracks that share them) or outside the image, and stop there, so that
-  // the cost of a dump stays in proportion to the image's size.
-  int64_t walkable = sink.limit() / d88::kSectorHeaderSize + 1;
-  for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full() && walkable > 0; ++slot) {
+  // Every record takes its header and its data in the image: walks that
+  // pass more bytes than the image holds pass records twice (tracks that
+  // share them) or records outside the image, and stop there, so that the
+  // cost of a dump stays in proportion to the image's size.
+  int64_t span = sink.limit();
+  for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full(); ++slot) {
+    bool cut = false;
+    const int32_t within = recordsWithin(source, slot, span, &headers, &cut);
+    if (cut) sink.leaveOut(1);
     data.clear();
-    const int32_t most = static_cast<int32_t>(
-        std::min<int64_t>(walkable, static_cast<int64_t>(headers.size())));
-    const int32_t count = source.recordHeaders(slot, headers.data(), most, &data);
-    walkable -= count;
-    // A walk cut by that bound leaves records out: the bound is reported.
-    if (walkable <= 0 && most < static_cast<int32_t>(headers.size()) &&
-        source.recordHeaders(slot, headers.data(), most + 1) > most) {
-      sink.leaveOut(1);
-    }
+    const int32_t count = source.recordHeaders(slot, headers.data(), within, &data);
     std::vector<size_t> offsets;
     size_t offset = 0;
     std::vector<int32_t> order;
     for (int32_t k = 0; k < count; ++k) {
+      const d88::RecordHeader& record = headers[static_cast<size_t>(k)];
+      span -= d88::kSectorHeaderSize + record.dataSize;
       offsets.push_back(offset);
-      offset += static_cast<size_t>(headers[static_cast<size_t>(k)].dataAvailable);
+      offset += static_cast<size_t>(record.dataAvailable);
       order.push_back(k);
     }
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {

@@ -59,8 +59,8 @@ void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawS
 // records of a track sorted by R (records of equal R in the order stored),
 // each as many bytes as it holds (tracks may share records). A record whose
 // data the file cuts short is appended to *missing. The walk stops once the
-// sink is full, or once it has passed as many records as the sink's limit
-// holds headers (what it leaves then counts as left out).
+// sink is full, or once its walks have passed as many bytes (headers and
+// data) as the sink's limit (what it leaves then counts as left out).
 void readRecordDump(d88::DiskSource& source, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing);
 
