@@ -89,7 +89,12 @@ void readRecordDump(d88::DiskSource& source, RawSink& sink,
     const int32_t within = recordsWithin(source, slot, span, &headers, &cut);
     if (cut) sink.leaveOut(1);
     data.clear();
-    const int32_t count = source.recordHeaders(slot, headers.data(), within, &data);
+    // The headers are those of the walk already; only records that hold
+    // data need it read.
+    const bool anyData = std::any_of(headers.begin(), headers.begin() + within,
+                                     [](const d88::RecordHeader& h) { return h.dataAvailable > 0; });
+    const int32_t count =
+        anyData ? source.recordHeaders(slot, headers.data(), within, &data) : within;
     std::vector<size_t> offsets;
     size_t offset = 0;
     std::vector<int32_t> order;
