@@ -109,6 +109,7 @@ bool D88Reader::openStream(std::FILE* stream) {
   window_->reset(stream_, allowInPlace_ ? fileSize_ : -1);
   index_->reset(window_.get());
   coveredAtOpen_ = coveredPages();
+  lastFound_ = LastFound();
   return true;
 }
 
@@ -199,8 +200,16 @@ bool D88Reader::findData(int32_t track, int32_t c, int32_t h, int32_t r, int32_t
                       static_cast<uint32_t>(h) << 8 |
                       static_cast<uint32_t>(r) << 16 |
                       static_cast<uint32_t>(n) << 24;
+  // A record's status is asked for right after its data (sectorStatus()):
+  // the last record found answers without another search.
+  if (lastFound_.start == start && lastFound_.id == id && lastFound_.image == selectedIndex_) {
+    *position = lastFound_.dataPosition;
+    *size = std::min<int32_t>(lastFound_.dataSize, std::max(length, 0));
+    return true;
+  }
   RecordIndex::Sector sector;
   if (!index_->findSector(start, id, imageEnd(), &sector)) return false;
+  lastFound_ = {start, id, selectedIndex_, sector.dataPosition, sector.dataSize};
   *position = sector.dataPosition;
   *size = std::min<int32_t>(sector.dataSize, std::max(length, 0));
   return true;

@@ -249,6 +249,16 @@ class D88Reader {
   // at a position it cannot reach), and the size field of the header found
   // cut there, when the bytes hold it (-1 otherwise).
   int64_t chainEnd_ = -1;
+  // The record findData() found last: where its track starts, its ID, the
+  // image it was found in, and where it lies (what the file held then).
+  struct LastFound {
+    int64_t start = -1;
+    uint32_t id = 0;
+    int32_t image = -1;
+    int64_t dataPosition = 0;
+    uint16_t dataSize = 0;
+  };
+  LastFound lastFound_;
   int64_t cutImageSize_ = -1;
   uint64_t coveredAtOpen_ = 0;
   int32_t selectedIndex_;
