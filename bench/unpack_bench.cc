@@ -592,6 +592,39 @@ int main(int argc, char** argv) {
     row(shapes[s], m.seconds * 1000 / mb, "ms", benignPerMb, "benign per MB", 2.0, true);
     std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
   }
+
+  // --raw of the shapes that no file system reads, each dumped record by
+  // record: empty records (nothing to write), 1 KB records whose counts
+  // never stop a walk, and 64 images whose every slot leads into one shared
+  // run. Time per MB against the benign plain run's, the bytes written
+  // against twice the file's size, and peak memory.
+  std::printf("Any shape, --raw: the same containers dumped; median of %d runs\n", runs);
+  const int rawShapes[] = {1, 2, 4};
+  const fs::path rawOut = memoryRoot / "raw";
+  std::vector<std::vector<std::string>> rawCommands = {
+      {options.tool, (memoryRoot / "benign.d88").string()}};
+  for (const int s : rawShapes) {
+    rawCommands.push_back({options.tool, "--raw", "-d", rawOut.string(),
+                           (memoryRoot / ("shape" + std::to_string(s) + ".d88")).string()});
+  }
+  fs::create_directories(rawOut);
+  const std::vector<Measure> rawMeasured = medianRuns(rawCommands, memoryRoot, runs);
+  const double rawBenignPerMb = rawMeasured[0].seconds * 1000 / benignMb;
+  for (size_t k = 0; k < std::size(rawShapes); ++k) {
+    const fs::path shape = rawCommands[k + 1].back();
+    const double mb = static_cast<double>(fs::file_size(shape)) / (1 << 20);
+    // What the last run wrote: every NN.img, dumped anew by each run.
+    fs::remove_all(rawOut);
+    fs::create_directories(rawOut);
+    run(rawCommands[k + 1], memoryRoot);
+    uintmax_t written = 0;
+    for (const auto& e : fs::directory_iterator(rawOut)) written += fs::file_size(e.path());
+    const Measure& m = rawMeasured[k + 1];
+    row(shapes[rawShapes[k] - 1], m.seconds * 1000 / mb, "ms", rawBenignPerMb, "benign per MB",
+        2.0, true);
+    row("", static_cast<double>(written) / (1 << 20), "MB", 2 * mb, "twice the file", 1.0, true);
+    std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
+  }
   fs::remove_all(diskRoot);
   fs::remove_all(memoryRoot);
   return 0;

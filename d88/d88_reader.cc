@@ -75,6 +75,8 @@ bool D88Reader::openStream(std::FILE* stream) {
   int64_t position = 0;
   int32_t count = 0;
   bool readable = seekTo(stream, 0);
+  bool reachable = true;
+  cutImageSize_ = -1;
   while (readable && count < kMaxImages) {
     if (!seekTo(stream, position)) break;
     if (!readExactly(stream, header, kHeaderSize)) {
@@ -85,7 +87,16 @@ bool D88Reader::openStream(std::FILE* stream) {
     imageOffsets_[count] = static_cast<int32_t>(position);
     ++count;
     position += readLe32(header + kImageSizeOffset);
-    if (position < 0 || position > INT32_MAX) break;
+    if (position < 0 || position > INT32_MAX) {
+      reachable = false;
+      break;
+    }
+  }
+  chainEnd_ = reachable ? position : -1;
+  // What a header cut short holds of its size field, read where it stands.
+  if (readable && reachable && seekTo(stream, position + kImageSizeOffset) &&
+      readExactly(stream, header, 4)) {
+    cutImageSize_ = readLe32(header);
   }
   if (!readable) {
     std::fclose(stream);
@@ -97,7 +108,28 @@ bool D88Reader::openStream(std::FILE* stream) {
   fileSize_ = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
   window_->reset(stream_, allowInPlace_ ? fileSize_ : -1);
   index_->reset(window_.get());
+  coveredAtOpen_ = coveredPages();
+  lastFound_ = LastFound();
   return true;
+}
+
+int64_t D88Reader::trailingBytes() const {
+  if (stream_ == nullptr || chainEnd_ < 0 || fileSize_ < 0) return 0;
+  return std::max<int64_t>(fileSize_ - chainEnd_, 0);
+}
+
+int64_t D88Reader::trailingImageLacking() const {
+  const int64_t trailing = trailingBytes();
+  if (trailing == 0 || trailing >= kHeaderSize) return 0;
+  // A size field that reaches past the header says how much more the image
+  // needed; one that does not (or is not there) leaves the header's rest.
+  const int64_t size = cutImageSize_ > kHeaderSize ? cutImageSize_ : kHeaderSize;
+  return size - trailing;
+}
+
+bool D88Reader::changedWhileOpen() const {
+  if (stream_ == nullptr) return false;
+  return currentFileSize(stream_) != fileSize_ || coveredPages() != coveredAtOpen_;
 }
 
 bool D88Reader::selectImage(int32_t index) {
@@ -168,8 +200,16 @@ bool D88Reader::findData(int32_t track, int32_t c, int32_t h, int32_t r, int32_t
                       static_cast<uint32_t>(h) << 8 |
                       static_cast<uint32_t>(r) << 16 |
                       static_cast<uint32_t>(n) << 24;
+  // A record's status is asked for right after its data (sectorStatus()):
+  // the last record found answers without another search.
+  if (lastFound_.start == start && lastFound_.id == id && lastFound_.image == selectedIndex_) {
+    *position = lastFound_.dataPosition;
+    *size = std::min<int32_t>(lastFound_.dataSize, std::max(length, 0));
+    return true;
+  }
   RecordIndex::Sector sector;
   if (!index_->findSector(start, id, imageEnd(), &sector)) return false;
+  lastFound_ = {start, id, selectedIndex_, sector.dataPosition, sector.dataSize};
   *position = sector.dataPosition;
   *size = std::min<int32_t>(sector.dataSize, std::max(length, 0));
   return true;
@@ -196,6 +236,15 @@ const uint8_t* D88Reader::sectorInPlace(int32_t track, int32_t c, int32_t h, int
     return nullptr;
   }
   return window_->view(position, static_cast<size_t>(length));
+}
+
+int32_t D88Reader::sectorStatus(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n) {
+  int64_t position;
+  int32_t wanted;
+  if (!findData(track, c, h, r, n, 0, &position, &wanted)) return -1;
+  uint8_t status;
+  const int64_t at = position - kSectorHeaderSize + kRecordStatusOffset;
+  return window_->read(at, &status, 1) == 1 ? status : -1;
 }
 
 int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,

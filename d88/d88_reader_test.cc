@@ -116,7 +116,39 @@ TEST_F(D88ReaderTest, CountsOnlyWholeHeaders) {
     }
     openContainer(bytes);
     EXPECT_EQ(reader_.imageCount(), c.images) << "file of " << c.size;
+    // What is left after the last whole header is a header cut short.
+    EXPECT_EQ(reader_.trailingBytes(), static_cast<int64_t>(c.size % 688)) << c.size;
+    EXPECT_EQ(reader_.trailingImageLacking(), c.size % 688 == 0 ? 0 : 688 - c.size % 688)
+        << c.size;
+    EXPECT_FALSE(reader_.changedWhileOpen());
   }
+}
+
+// A header cut after its size field lacks what that size reaches past the
+// file; a file cut while it is open is seen as changed.
+TEST_F(D88ReaderTest, CutHeadersAndFilesThatChange) {
+  Bytes bytes(688 + 0x20, 0);
+  d88test::putLe32(bytes, 0x1C, 688);
+  d88test::putLe32(bytes, 688 + 0x1C, 5000);
+  openContainer(bytes);
+  EXPECT_EQ(reader_.imageCount(), 1);
+  EXPECT_EQ(reader_.trailingImageLacking(), 5000 - 0x20);
+  D88TEST_SKIP_UNLESS_POSIX();  // a file open for reading cut short in place
+  bytes.resize(688);
+  d88test::writeFile(path_, bytes);
+  EXPECT_TRUE(reader_.changedWhileOpen());
+}
+
+// The status byte of the record a read finds, -1 where there is none.
+TEST_F(D88ReaderTest, GivesTheStatusOfTheRecordRead) {
+  Image image;
+  image.tracks[0] = track(0, 0, 2, 0x10);
+  image.tracks[0][1].status = 0xB0;
+  openImage(image);
+  EXPECT_EQ(reader_.sectorStatus(0, 0, 0, 1, 0), 0);
+  EXPECT_EQ(reader_.sectorStatus(0, 0, 0, 2, 0), 0xB0);
+  EXPECT_EQ(reader_.sectorStatus(0, 0, 0, 3, 0), -1);
+  EXPECT_EQ(reader_.sectorStatus(1, 0, 0, 1, 0), -1);
 }
 
 TEST_F(D88ReaderTest, FollowsTheImageChain) {

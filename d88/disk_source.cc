@@ -37,4 +37,9 @@ const uint8_t* DiskSource::sectorInPlace(int32_t slot, int32_t record, int32_t s
   return recordInPlace(slot, id, length);
 }
 
+bool DiskSource::sectorReadError(int32_t slot, int32_t record, int32_t sizeCode) {
+  RecordId id;
+  return slotRecordId(slot, record, sizeCode, &id) && isReadError(recordStatus(slot, id));
+}
+
 }  // namespace d88

@@ -25,6 +25,14 @@ std::FILE* openFileForReading(const char* path);
 const uint8_t* mapFile(std::FILE* stream, size_t size);
 void unmapFile(const uint8_t* bytes, size_t size);
 
+// The size of the file open as `stream` as the system gives it now, without
+// moving the stream's position; -1 where it cannot be told.
+int64_t currentFileSize(std::FILE* stream);
+
+// How many pages coverUnreadablePage() has covered with zeros since the
+// program began.
+uint64_t coveredPages();
+
 }  // namespace d88
 
 #endif  // D88_OPEN_FILE_H_

@@ -17,6 +17,7 @@ namespace {
 constexpr int kMappingSlots = 8;
 std::atomic<uintptr_t> gMappingStart[kMappingSlots];
 std::atomic<size_t> gMappingSize[kMappingSlots];
+std::atomic<uint64_t> gCoveredPages{0};
 
 }  // namespace
 
@@ -70,10 +71,22 @@ bool coverUnreadablePage(const void* address) {
     // read that failed is made again and finds them.
     const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     void* const page = reinterpret_cast<void*>(at - at % pageSize);
-    return mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-           MAP_FAILED;
+    if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED) {
+      return false;
+    }
+    gCoveredPages.fetch_add(1);
+    return true;
   }
   return false;
+}
+
+uint64_t coveredPages() { return gCoveredPages.load(); }
+
+int64_t currentFileSize(std::FILE* stream) {
+  struct stat status;
+  if (stream == nullptr || fstat(fileno(stream), &status) != 0) return -1;
+  return static_cast<int64_t>(status.st_size);
 }
 
 }  // namespace d88

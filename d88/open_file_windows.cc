@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 
 #include "d88/d88_reader.h"
@@ -21,5 +24,13 @@ const uint8_t* mapFile(std::FILE*, size_t) { return nullptr; }
 void unmapFile(const uint8_t*, size_t) {}
 
 bool coverUnreadablePage(const void*) { return false; }
+
+uint64_t coveredPages() { return 0; }
+
+int64_t currentFileSize(std::FILE* stream) {
+  struct _stat64 status;
+  if (stream == nullptr || _fstat64(_fileno(stream), &status) != 0) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
 
 }  // namespace d88

@@ -114,7 +114,9 @@ TEST(FileSystemsTest, DetectsWhatEachImageHolds) {
       {"the fixed geometry", build(d88test::FatVolume().image()), "fixed", true},
       {"a 2D volume of 512-byte records", d88test::smallBootVolume(), "fat", false},
       {"a PC-98 2HD volume", build(pc98), "fat", false},
-      {"a boot sector the first track disagrees with", build(disagrees), "fixed", false},
+      // Eight records of 1024 bytes a track are no layout of the fixed
+      // geometry's: it reads no records of its own there.
+      {"a boot sector the first track disagrees with", build(disagrees), "", false},
       // Track 0 holds a usable boot sector and records 1 to 5: the fixed
       // geometry reads it whatever else bids.
       {"the fixed geometry with a boot sector", build(fixedWithTrackZero(5)), "fixed", true},

@@ -60,8 +60,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string directory = argv[1];
+  // Every D88 seed once more as NAME.raw, its last two bytes asking the
+  // whole-run target for --raw (unpack_fuzzer.cc), so that the replay of the
+  // seeds, under the sanitizers too, dumps every one of them.
   const auto seed = [&](const std::string& name, const Bytes& bytes) {
     d88test::writeFile(directory + "/" + name, bytes);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".d88") != 0) return;
+    Bytes raw = bytes;
+    raw.push_back(0x04);
+    raw.push_back(0x00);
+    d88test::writeFile(directory + "/" + name + ".raw", raw);
   };
 
   seed("sample.d88", d88test::sampleContainer());

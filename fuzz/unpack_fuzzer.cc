@@ -1,8 +1,9 @@
 // Fuzz target for a whole run: the input is a container, placed inside the
 // working directory as "input.d88" (so that an entry of that name tries to
 // write over it), and the run goes through runContainer as the program's
-// does, with options drawn from the input's last byte (optionsFrom), so that
-// every mode is fuzzed. Afterwards nothing may have appeared beside the
+// does, with options drawn from the input's last two bytes (optionsFrom) and
+// given to the program's own parser as its command line, so that every mode
+// is fuzzed. Afterwards nothing may have appeared beside the
 // working directory, the container must be unchanged, and everything else
 // in the working directory must be a regular file no longer than the largest
 // size that the images list for its name (inside an "NN" directory under
@@ -19,8 +20,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "d88/d88_reader.h"
 #include "d88/d88_source.h"
@@ -134,6 +138,53 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
     options.names.clear();
   }
   return options;
+}
+
+// The options that optionsFrom() names, as a command line given to the
+// program's own parser, so that every input goes through it as the
+// program's arguments do; none where the parser refuses the line (a usage
+// error: the program would run nothing).
+std::optional<d88unpack::Options> parsedOptionsFrom(const uint8_t* data, size_t size) {
+  const d88unpack::Options wanted = optionsFrom(data, size);
+  std::vector<std::string> arguments = {"d88unpack"};
+  switch (wanted.mode) {
+    case d88unpack::Mode::kExtract:
+      break;
+    case d88unpack::Mode::kList:
+      arguments.push_back("-l");
+      break;
+    case d88unpack::Mode::kTest:
+      arguments.push_back("-t");
+      break;
+    case d88unpack::Mode::kPipe:
+      arguments.push_back("-p");
+      break;
+    case d88unpack::Mode::kRaw:
+      arguments.push_back("--raw");
+      break;
+    case d88unpack::Mode::kInfo:
+      arguments.push_back("--info");
+      break;
+  }
+  const std::pair<bool, const char*> flags[] = {
+      {wanted.split, "-s"},      {wanted.noReplace, "-n"},  {wanted.verbose, "-v"},
+      {wanted.utf8, "-u"},       {wanted.json, "-j"},       {wanted.bootSector, "-b"},
+      {wanted.recursive, "-r"},  {wanted.asText, "-a"},
+  };
+  for (const auto& flag : flags) {
+    if (flag.first) arguments.push_back(flag.second);
+  }
+  if (!wanted.images.empty()) arguments.insert(arguments.end(), {"-i", "2,4-70"});
+  if (!wanted.fileSystem.empty()) arguments.insert(arguments.end(), {"-f", wanted.fileSystem});
+  arguments.push_back("--");
+  arguments.push_back(kInputName);
+  arguments.insert(arguments.end(), wanted.names.begin(), wanted.names.end());
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  const d88unpack::CommandLine line =
+      d88unpack::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (line.command != d88unpack::Command::kRun) return std::nullopt;
+  return line.options;
 }
 
 // The sizes of the known plain images, which the input may be padded or cut
@@ -284,7 +335,9 @@ void checkArchiveRun(const d88test::Bytes& archive) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* const sink = std::fopen("/dev/null", "w");
   const InWorkDirectory inWork;
-  d88unpack::Options options = optionsFrom(data, size);
+  std::optional<d88unpack::Options> parsed = parsedOptionsFrom(data, size);
+  if (!parsed) return 0;
+  d88unpack::Options options = std::move(*parsed);
   const d88test::Bytes input = shapedInput(data, size, &options);
   d88fuzz::writeInputTo(kInputName, input.data(), input.size());
 

@@ -23,6 +23,7 @@ Bytes buildTrack(const std::vector<SectorRecord>& records) {
     track[at + 1] = record.h;
     track[at + 2] = record.r;
     track[at + 3] = record.n;
+    track[at + 8] = record.status;
     putLe16(track, at + 4,
             record.sectorCount.value_or(static_cast<uint16_t>(records.size())));
     putLe16(track, at + 14,

@@ -26,6 +26,9 @@ struct SectorRecord {
   // Written into the header; by default data.size(). Only `data` is laid out,
   // so a different value makes the next record start elsewhere.
   std::optional<uint16_t> dataSize;
+  // The controller's status when imaged (0xB0: a data CRC error; 0x10: a
+  // deleted-data mark read cleanly).
+  uint8_t status = 0;
 };
 
 struct Image {

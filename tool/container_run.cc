@@ -48,7 +48,9 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 }
 
 // --raw: each selected image as NN.img in the output directory, a line for
-// each on `listing`, every sector it lacks reported.
+// each on `listing`, every sector it lacks reported. Each image gives at
+// most its own bytes, and all of them at most twice the file's size: what
+// the bounds leave out is reported.
 int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
                    const FileIdentity& container, const Reporting& reporting,
                    std::FILE* listing) {
@@ -65,8 +67,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     return true;
   };
   if (!options.many && !open()) return 1;
-  RawImage raw;
   bool missing = false;
+  int64_t budget = 2 * std::max<int64_t>(source.fileSize(), 0);
   const int32_t count = source.imageCount();
   const int32_t last = lastSelectedImage(options, count);
   for (int32_t number = 1; number <= last; ++number) {
@@ -76,16 +78,15 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     if (image.result != ImageReading::Result::kRead) {
       missing = reportNotRead(options, source, number, image.result, reporting) || missing;
     }
-    // A plain image is written as it was read, in its own geometry.
+    // A plain image is written as it was read, in its own geometry; an image
+    // no file system reads, every record as it is stored.
     const d88fs::Geometry plain = layoutSectorMap(source);
+    const d88fs::Geometry* geometry = nullptr;
     if (plain.sectorCount > 0) {
-      readRawImage(source, plain, &raw);
+      geometry = &plain;
     } else if (image.result == ImageReading::Result::kRead) {
-      readRawImage(source, image.fileSystem.geometry, &raw);
-    } else if (image.result == ImageReading::Result::kUnread) {
-      // Written all the same: every record as it is stored.
-      readRecordDump(source, &raw);
-    } else {
+      geometry = &image.fileSystem.geometry;
+    } else if (image.result != ImageReading::Result::kUnread) {
       continue;
     }
     listImage(options, source, number, image, reporting);
@@ -108,20 +109,35 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
         reporting.writeFailure(shownPath);
         return 1;
     }
-    const BytePiece piece = {raw.bytes.data(), raw.bytes.size()};
-    const OutputFile::Placed placed =
-        out.write(&piece, 1) ? out.close() : OutputFile::Placed::kFailed;
+    RawSink sink(out, rawImageLimit(source, budget));
+    std::vector<SectorPlace> lacking;
+    if (geometry != nullptr) {
+      readRawImage(source, *geometry, sink, &lacking);
+    } else {
+      readRecordDump(source, sink, &lacking);
+    }
+    budget -= sink.kept();
+    const OutputFile::Placed placed = sink.flush() ? out.close() : OutputFile::Placed::kFailed;
     if (placed == OutputFile::Placed::kIsContainer) {
       reporting.named(name, kUnsafeName);
+      continue;
+    }
+    if (placed == OutputFile::Placed::kExists) {
+      reporting.named(name, kKept);
       continue;
     }
     if (placed == OutputFile::Placed::kFailed) {
       reporting.writeFailure(shownPath);
       return 1;
     }
-    std::fprintf(listing, "%s %zu\n", name, raw.bytes.size());
-    for (const SectorPlace& place : raw.missing) reporting.unreadSector(name, number, place);
-    missing = missing || !raw.missing.empty();
+    std::fprintf(listing, "%s %lld\n", name, static_cast<long long>(sink.kept()));
+    for (const SectorPlace& place : lacking) reporting.unreadSector(name, number, place);
+    missing = missing || !lacking.empty();
+    if (sink.leftOut() > 0) {
+      std::fprintf(reporting.messages, reporting.shown.text(kRawCut).c_str(), name,
+                   std::to_string(sink.kept()).c_str());
+      missing = true;
+    }
   }
   missing = reportMissingImages(options, count, reporting) || missing;
   if (!listingWritten(listing, reporting)) return 1;
@@ -195,13 +211,27 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   // The messages above name the container already; the others name it
   // first under -m.
   if (options.many) reporting.container = options.container;
+  const bool isD88 = !plainSource;
+  // What the chain of images leaves at the file's end, and a file that
+  // changed while it was read, are reported after the last image: status 2.
+  const auto endOfFile = [&](int32_t* cutShortImages) {
+    bool reported = false;
+    if (isD88) *cutShortImages += reportTrailingBytes(reader, reporting, &reported);
+    return reportChangedContainer(reader, options.container, reporting) || reported;
+  };
+  const auto withEndOfFile = [&](int status) {
+    int32_t cut = 0;
+    const bool reported = endOfFile(&cut);
+    return status == 0 && reported ? 2 : status;
+  };
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
-    return writeRawImages(source, images, options, container, reporting, lineStream);
+    return withEndOfFile(
+        writeRawImages(source, images, options, container, reporting, lineStream));
   }
   if (options.mode == Mode::kInfo) {
-    return writeInfo(source, images, options, reporting, listingShown, utf8,
-                     options.json ? listing : lineStream);
+    return withEndOfFile(writeInfo(source, images, options, reporting, listingShown, utf8,
+                                   options.json ? listing : lineStream));
   }
   const std::unique_ptr<EntryOutput> output = makeOutput(
       options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing, totals);
@@ -259,7 +289,8 @@ int runContainer(d88::D88Reader& reader, const Options& options,
       return 1;
     }
   }
-  missing = unread > 0 || cutShort > 0;
+  const bool endReported = endOfFile(&cutShort);
+  missing = unread > 0 || cutShort > 0 || endReported;
   output->end(unread, cutShort);
   missing = reportMissingImages(options, count, reporting) || missing;
   for (size_t k = 0; k < options.names.size(); ++k) {

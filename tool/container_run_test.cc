@@ -50,13 +50,13 @@ TEST_F(ContainerRunTest, ImagesInFileOrderOverSharedBuffers) {
   second.addFile("TWO", "TXT", text("second"));
   // The third image lacks its directory records and the track of TWO.TXT's
   // cluster: it lists the second image's directory again and takes the
-  // bytes from the second image's clusters.
+  // bytes from the second image's clusters, reported as records missing.
   d88test::Image third = second.image();
   third.tracks[1].resize(2);
   third.tracks.erase(2);
   std::FILE* const listing = std::tmpfile();
-  EXPECT_TRUE(run(d88test::buildContainer({first.image(), second.image(), third}),
-                  listing));
+  EXPECT_FALSE(run(d88test::buildContainer({first.image(), second.image(), third}),
+                   listing));
   EXPECT_EQ(streamContents(listing),
             "ONE.TXT             5 1980/00/00 00:00:00 A    \n"
             "TWO.TXT             6 1980/00/00 00:00:00 A    \n"
@@ -64,7 +64,7 @@ TEST_F(ContainerRunTest, ImagesInFileOrderOverSharedBuffers) {
   std::fclose(listing);
   EXPECT_EQ(work_.entries(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
   EXPECT_EQ(d88test::readFile(work_.file("TWO.TXT")), text("second"));
-  EXPECT_EQ(streamContents(messages_), "");
+  EXPECT_EQ(streamContents(messages_), d88test::formatted(kDamagedRecords, "TWO.TXT", 1, 0));
 }
 
 TEST_F(ContainerRunTest, ListingThatCannotBeWrittenFailsAfterEveryFile) {

@@ -167,8 +167,9 @@ int runOne(const Options& options, std::set<std::string>* taken, TestTotals* tot
 
 }  // namespace
 
-int runDriver(int argc, const char* const* argv) {
-  prepareProcess();
+namespace {
+
+int runCommand(int argc, const char* const* argv) {
   const char* const invokedAs = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
   const CommandLine commandLine =
       parseCommandLine(argc, argv, environmentVariable(kDefaultsVariable));
@@ -208,6 +209,21 @@ int runDriver(int argc, const char* const* argv) {
   }
   if (options.mode == Mode::kTest) printTotals(options, totals);
   return status;
+}
+
+}  // namespace
+
+int runDriver(int argc, const char* const* argv) {
+  prepareProcess();
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory for the command line, or between the containers of -m: each
+    // container's own run reports it where it happens (runOne).
+    std::fflush(stdout);
+    std::fputs(kOutOfMemory, stderr);
+    return 1;
+  }
 }
 
 }  // namespace d88unpack

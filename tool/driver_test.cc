@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -919,7 +920,8 @@ TEST_F(CommandLineTest, JsonObjectsForPrograms) {
             "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"image\":1,\"name\":\"GONE\",\"storedName\":\"474F4E45\",\"size\":4,"
             "\"time\":\"1991-11-03T18:45:10\",\"attributes\":33,\"letters\":\"AR\","
             "\"cluster\":27,\"result\":\"damaged\",\"bytes\":4,"
-            "\"missingSectors\":[{\"track\":5,\"record\":1}]}\n"
+            "\"missingSectors\":[{\"track\":5,\"record\":1}],\"missingRecords\":1,"
+            "\"badRecords\":0}\n"
             "{\"container\":\"" + d88test::jsonEscaped(input_) + "\",\"damagedFiles\":1,\"unreadRecords\":1,"
             "\"unreadImages\":0}\n");
 }
@@ -1049,6 +1051,52 @@ TEST_F(CommandLineTest, RawImages) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, report("02.img", kKept));
+}
+
+// --raw writes at most an image's own bytes: a geometry that reaches past
+// the tracks an image holds, and tracks that all share one track's records,
+// stop there, reported; the bytes before are as ever.
+TEST_F(CommandLineTest, RawImagesAreBoundedByTheirOwnBytes) {
+  FatVolume volume;
+  volume.addFile("KEPT", "TXT", text("kept"));  // cluster 12: track 2, record 1
+  d88test::Image few = volume.image();
+  few.tracks.erase(few.tracks.find(4), few.tracks.end());
+  const Bytes fewBytes = d88test::buildImage(few);
+  d88test::writeFile(input_, fewBytes);
+  d88test::ToolRun run = runTool({"d88unpack", "--raw", "-d", "few", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  const std::string size = std::to_string(fewBytes.size());
+  EXPECT_EQ(run.out, "01.img " + size + "\n");
+  EXPECT_EQ(run.err, formatted(kUnreadSector, "01.img", 1, 4, 1) +
+                         formatted(kRawCut, "01.img", size.c_str()));
+  const std::optional<Bytes> raw = file("few/01.img");
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(raw->size(), fewBytes.size());
+  EXPECT_EQ(asText(Bytes(raw->begin() + 10 * 1024, raw->begin() + 10 * 1024 + 4)), "kept");
+
+  // Every slot of two images at one track of 50 records numbered 1 to 50,
+  // which no file system reads: each dump stops where its walks have passed
+  // the image's bytes, the records once.
+  d88test::Image shared;
+  for (int r = 1; r <= 50; ++r) {
+    d88test::SectorRecord record;
+    record.r = static_cast<uint8_t>(r);
+    record.data.assign(1024, static_cast<uint8_t>(r));
+    shared.tracks[0].push_back(record);
+  }
+  for (int slot = 1; slot < 164; ++slot) shared.trackOffsets[slot] = 0x2B0;
+  const Bytes one = d88test::buildImage(shared);
+  d88test::writeFile(input_, d88test::buildContainer({shared, shared}));
+  run = runTool({"d88unpack", "--raw", "-d", "shared", input_}, work_.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "01.img 51200\n02.img 51200\n");
+  EXPECT_NE(run.err.find(formatted(kRawCut, "01.img", "51200")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(formatted(kRawCut, "02.img", "51200")), std::string::npos);
+  const std::optional<Bytes> dump = file("shared/02.img");
+  ASSERT_TRUE(dump.has_value());
+  ASSERT_EQ(dump->size(), 51200u);
+  EXPECT_EQ((*dump)[49 * 1024], 50);
+  EXPECT_LT(dump->size(), one.size());
 }
 
 // A new user's first hour: the sample's subdirectory, its time, a broken
@@ -1334,7 +1382,8 @@ TEST_F(CommandLineTest, ASubdirectorysMissingRecordsAreDamage) {
   EXPECT_EQ(run.err, formatted(kUnreadSector, "SUB", 1, 5, 1));
   EXPECT_NE(run.out.find("\"name\":\"SUB\",\"storedName\":\"535542\",\"size\":0,\"time\":null,"
                          "\"attributes\":16,\"letters\":\"D\",\"cluster\":27,\"result\":"
-                         "\"damaged\",\"missingSectors\":[{\"track\":5,\"record\":1}]}"),
+                         "\"damaged\",\"missingSectors\":[{\"track\":5,\"record\":1}],"
+                         "\"missingRecords\":1,\"badRecords\":0}"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"damagedFiles\":1,\"unreadRecords\":1,"), std::string::npos);
@@ -1386,6 +1435,105 @@ TEST(WholeFilesTest, ConcurrentRunsAndSignals) {
     }
   }
 }
+
+#if D88TEST_POSIX
+#if defined(__SANITIZE_ADDRESS__)
+#define D88TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define D88TEST_SANITIZED 1
+#endif
+#endif
+
+// Under a memory limit a run either ends as it would without one or stops
+// with the out-of-memory message, status 1: never by a signal, every file
+// it wrote whole, no temporary file left.
+TEST_F(CommandLineTest, AMemoryLimitEndsTheRunCleanly) {
+#ifdef D88TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+  std::vector<d88test::Image> images;
+  for (int k = 0; k < 8; ++k) {
+    FatVolume volume;
+    for (int f = 0; f < 6; ++f) {
+      volume.addFile("F" + std::to_string(k) + std::to_string(f), "BIN",
+                     Bytes(static_cast<size_t>(900 * (f + 1)), static_cast<uint8_t>(k * 16 + f)));
+    }
+    images.push_back(volume.image());
+  }
+  d88test::writeFile(input_, d88test::buildContainer(images));
+  const d88test::ToolRun whole =
+      runTool({"d88unpack", "-s", "-d", "whole", input_}, work_.string());
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  bool stopped = false;
+  for (int megabytes = 4; megabytes <= 96; megabytes += 4) {
+    const std::string out = "out" + std::to_string(megabytes);
+    const std::string command = "cd '" + work_.string() + "' && ulimit -v " +
+                                std::to_string(megabytes * 1024) + " && exec '" +
+                                d88test::toolPath() + "' -s -d " + out + " '" + input_ +
+                                "' >/dev/null 2>" + out + ".err";
+    std::filesystem::create_directory(work_ / out);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: ended by a signal";
+    const std::optional<Bytes> err = file(out + ".err");
+    if (WEXITSTATUS(status) == 1) {
+      stopped = true;
+      EXPECT_EQ(asText(*err), kOutOfMemory) << megabytes;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << megabytes;
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work_ / out)) {
+      const std::string name = e.path().filename().u8string();
+      EXPECT_NE(name[0], '.') << megabytes << " MB left " << name;
+      if (!e.is_regular_file()) continue;
+      const std::filesystem::path relative = std::filesystem::relative(e.path(), work_ / out);
+      EXPECT_EQ(d88test::readFile(e.path().u8string()),
+                d88test::readFile((work_ / "whole" / relative).u8string()))
+          << megabytes << " MB: " << relative.u8string();
+    }
+  }
+  EXPECT_TRUE(stopped) << "no limit stopped the run";
+}
+// Runs of -n into one directory at once: a name another run fills between
+// the look and the link is kept as one that was there, and every run goes
+// on to its end, status 0, each file whole.
+TEST_F(CommandLineTest, ConcurrentRunsThatKeepWhatIsThere) {
+  FatVolume volume;
+  for (int f = 0; f < 40; ++f) {
+    volume.addFile("F" + std::to_string(f), "BIN",
+                   Bytes(static_cast<size_t>(200 + 50 * f), static_cast<uint8_t>(f)));
+  }
+  d88test::writeFile(input_, d88test::buildImage(volume.image()));
+  constexpr int kRuns = 24;
+  std::string script = "cd '" + work_.string() + "' && mkdir out || exit 1\n";
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string n = std::to_string(run);
+    script += "{ '" + d88test::toolPath() + "' -n -d out '" + input_ + "' >/dev/null 2>err" + n +
+              "; echo $? >status" + n + "; } &\n";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  const std::string kept = std::string(": ") + kKept;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string n = std::to_string(run);
+    EXPECT_EQ(asText(*file("status" + n)), "0\n") << asText(*file("err" + n));
+    // Whatever it says is that a name was kept.
+    std::string err = asText(*file("err" + n));
+    for (size_t line = 0; line < err.size();) {
+      const size_t end = err.find('\n', line);
+      EXPECT_NE(err.substr(line, end - line + 1).find(kept), std::string::npos) << err;
+      line = end == std::string::npos ? err.size() : end + 1;
+    }
+  }
+  for (int f = 0; f < 40; ++f) {
+    EXPECT_EQ(file("out/F" + std::to_string(f) + ".BIN"),
+              Bytes(static_cast<size_t>(200 + 50 * f), static_cast<uint8_t>(f)));
+  }
+  for (const auto& e : std::filesystem::directory_iterator(work_ / "out")) {
+    EXPECT_NE(e.path().filename().u8string()[0], '.') << e.path();
+  }
+}
+#endif  // D88TEST_POSIX: ulimit, a shell
 
 }  // namespace
 }  // namespace d88unpack

@@ -1,5 +1,9 @@
 #include "tool/entry_output.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "tool/messages.h"
 #include "tool/platform.h"
 
@@ -7,6 +11,19 @@ namespace d88unpack {
 
 bool isSafeFileName(const std::string& fileName) {
   return isSafeOutputName(fileName) && !systemRefusesName(fileName);
+}
+
+RecordDamage recordDamage(const d88fs::Volume& volume, const FileBytes& bytes) {
+  std::vector<d88fs::VolumeSector> sectors;
+  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
+  RecordDamage damage;
+  std::set<std::pair<int32_t, int32_t>> counted;
+  for (const d88fs::VolumeSector& sector : sectors) {
+    if (sector.loaded && !sector.readError) continue;
+    if (!counted.insert({sector.place.track, sector.place.record}).second) continue;
+    ++(sector.loaded ? damage.readErrors : damage.missing);
+  }
+  return damage;
 }
 
 void Reporting::entry(const DirectoryEntry& entry, const char* message) const {
@@ -55,6 +72,12 @@ void Reporting::directoryFailure(const std::string& path) const {
   begin();
   std::fprintf(messages, shown.text(kDirectoryFailureNamed).c_str(), path.c_str(),
                reason.c_str());
+}
+
+void Reporting::damagedRecords(const DirectoryEntry& entry, const RecordDamage& damage) const {
+  begin();
+  std::fprintf(messages, shown.text(kDamagedRecords).c_str(), shown.pathOf(entry).text.c_str(),
+               static_cast<int>(damage.missing), static_cast<int>(damage.readErrors));
 }
 
 void Reporting::unreadSector(const std::string& name, int32_t image,

@@ -60,6 +60,10 @@ class EntryOutput {
   virtual bool foundDamage() const { return false; }
 };
 
+// The records that the bytes of `bytes`, a file's or directory's bytes of
+// `volume`, come from and that the image lacks or holds with a read error.
+RecordDamage recordDamage(const d88fs::Volume& volume, const FileBytes& bytes);
+
 // Whether a run creates a file of the name `fileName` (as given to the
 // system): isSafeOutputName, and a name the system takes as it is
 // (systemRefusesName).
@@ -99,6 +103,8 @@ struct Reporting {
   // the reason the system gave for the call that failed last where failures
   // are named. Call it at once after the failure.
   void directoryFailure(const std::string& path) const;
+  // The damaged-records message for `entry`, with the counts of `damage`.
+  void damagedRecords(const DirectoryEntry& entry, const RecordDamage& damage) const;
   // The unread-sector message for the sector at `place` of image `image`,
   // needed by `name` (as shown).
   void unreadSector(const std::string& name, int32_t image, const SectorPlace& place) const;

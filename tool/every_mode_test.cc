@@ -246,6 +246,219 @@ TEST_P(EveryModeTest, QuietAndExcluded) {
   EXPECT_EQ(result.err, d88test::formatted(kNoMatch, left.posixName.c_str()));
 }
 
+// The record of `image` whose data begins with `bytes`.
+d88test::SectorRecord* recordHolding(d88test::Image& image, const Bytes& bytes) {
+  for (auto& track : image.tracks) {
+    for (d88test::SectorRecord& record : track.second) {
+      if (record.data.size() >= bytes.size() &&
+          std::equal(bytes.begin(), bytes.end(), record.data.begin())) {
+        return &record;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A file whose bytes come from records the image lacks, or holds with a
+// read-error status, is reported in every mode that reads it, written as
+// the records hold it (zeros where they are missing), status 2. The
+// deleted-data mark is no read error.
+TEST(DamagedRecordsTest, ReportedInEveryModeThatReadsThem) {
+  d88test::FatVolume volume;
+  volume.storeFile({12}, text("sound\n"));
+  volume.storeFile({27}, text("gone\n"));              // track 5, record 1
+  volume.storeFile({32, 33}, Bytes(1500, 'b'));        // track 6, records 1 and 2
+  volume.storeFile({37}, text("id error\n"));          // track 7, record 1
+  volume.storeFile({42}, text("marked\n"));            // track 8, record 1
+  volume.setEntry(0, d88test::directoryEntry("SOUND", "", 0x20, 12, 6));
+  volume.setEntry(1, d88test::directoryEntry("GONE", "", 0x20, 27, 5));
+  volume.setEntry(2, d88test::directoryEntry("BAD", "", 0x20, 32, 1500));
+  volume.setEntry(3, d88test::directoryEntry("ID", "", 0x20, 37, 9));
+  volume.setEntry(4, d88test::directoryEntry("MARK", "", 0x20, 42, 7));
+  d88test::Image image = volume.image();
+  image.tracks.erase(5);
+  image.tracks[6][0].status = 0xB0;
+  image.tracks[6][1].status = 0xB0;
+  image.tracks[7][0].status = 0xA0;
+  image.tracks[8][0].status = 0x10;
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  d88test::writeFile(container, d88test::buildImage(image));
+  const std::string reported = d88test::formatted(kDamagedRecords, "GONE", 1, 0) +
+                               d88test::formatted(kDamagedRecords, "BAD", 0, 2) +
+                               d88test::formatted(kDamagedRecords, "ID", 0, 1);
+
+  d88test::ToolRun run = d88test::runOn(container, {"-d", "out"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  EXPECT_EQ(d88test::readFile(dir.file("out/GONE")), Bytes(5, 0));
+  EXPECT_EQ(d88test::readFile(dir.file("out/BAD")), Bytes(1500, 'b'));
+  EXPECT_EQ(d88test::readFile(dir.file("out/MARK")), text("marked\n"));
+
+  run = d88test::runOn(container, {"-j", "-d", "json"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  for (const char* result : {
+           "\"name\":\"SOUND\"", "\"result\":\"extracted\",\"bytes\":6}",
+           "\"result\":\"damaged\",\"bytes\":5,\"missingRecords\":1,\"badRecords\":0}",
+           "\"result\":\"damaged\",\"bytes\":1500,\"missingRecords\":0,\"badRecords\":2}",
+           "\"result\":\"damaged\",\"bytes\":9,\"missingRecords\":0,\"badRecords\":1}",
+           "\"result\":\"extracted\",\"bytes\":7}"}) {
+    EXPECT_NE(run.out.find(result), std::string::npos) << result << "\n" << run.out;
+  }
+
+  run = d88test::runOnBytes(container, {"-p"}, dir.path().u8string(), dir.file("piped"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, reported);
+  EXPECT_EQ(run.out, "sound\n" + std::string(5, '\0') + std::string(1500, 'b') +
+                         "id error\nmarked\n");
+
+  run = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kUnreadSector, "GONE", 1, 5, 1) +
+                         d88test::formatted(kReadErrorSector, "BAD", 1, 6, 1) +
+                         d88test::formatted(kReadErrorSector, "BAD", 1, 6, 2) +
+                         d88test::formatted(kReadErrorSector, "ID", 1, 7, 1));
+  EXPECT_NE(run.out.find(d88test::formatted(kTestSummary, 3, 4, 0)), std::string::npos)
+      << run.out;
+
+  // -l reads no file's bytes: it lists them as on a sound disk.
+  run = d88test::runOn(container, {"-l"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+// The same for a disk read through its boot record, whose sectors are read
+// into an image of their own: a read error of a file's record is reported,
+// and -t names the record.
+TEST(DamagedRecordsTest, ReadErrorOnADiskWithABootRecord) {
+  d88test::Image image = d88test::pc98Volume();
+  d88test::SectorRecord* const record = recordHolding(image, text("hello, 2HD\n"));
+  ASSERT_NE(record, nullptr);
+  record->status = 0xB0;
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  d88test::writeFile(container, d88test::buildImage(image));
+  d88test::ToolRun run = d88test::runOn(container, {"-j", "-d", "out"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kDamagedRecords, "HELLO.TXT", 0, 1));
+  EXPECT_NE(run.out.find("\"result\":\"damaged\",\"bytes\":11,\"missingRecords\":0,"
+                         "\"badRecords\":1}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(d88test::readFile(dir.file("out/HELLO.TXT")), text("hello, 2HD\n"));
+  run = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, d88test::formatted(kReadErrorSector, "HELLO.TXT", 1, int{record->c} * 2 +
+                                                                          record->h,
+                                        int{record->r}));
+}
+
+// A PC-98 disk that lost a record of its first track, or whose boot record
+// is renumbered, is never the fixed geometry's empty volume: each mode
+// either reads it by its boot record or media byte, or reports it read by
+// no file system; -t never calls it sound without a directory read.
+TEST(DamagedRecordsTest, FirstTrackRecordLostOrRenumbered) {
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  const std::string listed = "HELLO.TXT          11 1991/02/03 04:05:06 A    \n";
+  const std::string bootRecord =
+      d88test::formatted(kUnreadSector, kSystemRecordLabel, 1, 0, 1);
+  const auto unread = [](int records) {
+    return d88test::formatted(kUnreadImage, 1,
+                              d88test::formatted(kTrackRecords, std::to_string(records).c_str(),
+                                                 "1024")
+                                  .c_str());
+  };
+  const struct {
+    const char* what;
+    std::function<void(d88test::Image&)> change;
+    bool read;  // by the boot record, or the media byte
+    // What -t reports where it is read: the record lost.
+    std::string reported;
+  } cases[] = {
+      {"record 1 gone",
+       [](d88test::Image& image) { image.tracks[0].erase(image.tracks[0].begin()); }, true,
+       bootRecord},
+      {"record 1 as 9", [](d88test::Image& image) { image.tracks[0][0].r = 9; }, true, bootRecord},
+      {"record 1 as 0", [](d88test::Image& image) { image.tracks[0][0].r = 0; }, true, bootRecord},
+      {"record 3 gone",
+       [](d88test::Image& image) { image.tracks[0].erase(image.tracks[0].begin() + 2); }, true,
+       d88test::formatted(kUnreadSector, "FAT", 1, 0, 3)},
+      {"record 8 gone", [](d88test::Image& image) { image.tracks[0].pop_back(); }, false, ""},
+  };
+  for (const auto& c : cases) {
+    d88test::Image image = d88test::pc98Volume();
+    c.change(image);
+    d88test::writeFile(container, d88test::buildImage(image));
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2) << c.what;
+    EXPECT_EQ(test.out.find(kTestSound), std::string::npos) << c.what << "\n" << test.out;
+    const d88test::ToolRun list = d88test::runOn(container, {"-l"}, dir.path().u8string());
+    if (c.read) {
+      EXPECT_EQ(test.err, c.reported) << c.what;
+      EXPECT_EQ(list.out, listed) << c.what;
+      EXPECT_EQ(list.status, 0) << c.what;
+    } else {
+      EXPECT_EQ(test.err, unread(7)) << c.what;
+      EXPECT_EQ(list.err, unread(7)) << c.what;
+      EXPECT_EQ(list.out, "") << c.what;
+      EXPECT_EQ(list.status, 2) << c.what;
+    }
+  }
+  // Whichever record of the first track is gone, -t finds damage.
+  for (size_t record = 0; record < 8; ++record) {
+    d88test::Image image = d88test::pc98Volume();
+    image.tracks[0].erase(image.tracks[0].begin() + static_cast<long>(record));
+    d88test::writeFile(container, d88test::buildImage(image));
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2) << record;
+    EXPECT_EQ(test.out.find(kTestSound), std::string::npos) << record << "\n" << test.out;
+  }
+}
+
+// A container cut inside a later image's header: every mode says the image
+// is cut short, with what it lacks (the header's rest, or what its size
+// field gives once the cut leaves it whole), status 2; the image before is
+// read as ever, and -t's verdict counts the cut image.
+TEST(CutContainerTest, ACutInsideAHeaderIsReportedInEveryMode) {
+  d88test::FatVolume volume;
+  volume.addFile("A", "TXT", text("first\n"));
+  const Bytes first = d88test::buildImage(volume.image());
+  const Bytes second = d88test::buildImage(volume.image());
+  const int64_t secondSize = static_cast<int64_t>(second.size());
+  const d88test::TempDir dir;
+  const std::string container = dir.file("disk.d88");
+  const std::string listing = "A.TXT               6 1980/00/00 00:00:00 A    \n";
+  // 0x1C is where the size field begins: a cut before its end leaves the
+  // header's rest lacking.
+  for (const int64_t kept : {int64_t{1}, int64_t{0x1B}, int64_t{0x1E}, int64_t{0x20},
+                             int64_t{0x2AF}}) {
+    Bytes bytes = first;
+    bytes.insert(bytes.end(), second.begin(), second.begin() + kept);
+    d88test::writeFile(container, bytes);
+    const int64_t lacking = (kept >= 0x20 ? secondSize : 0x2B0) - kept;
+    const std::string cut =
+        d88test::formatted(kCutShortImage, 2, std::to_string(lacking).c_str());
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{"-l"}, {"-l", "-j"}, {"-d", "out"}, {"-p"},
+                                               {"--raw", "-d", "raw"}, {"--info"}}) {
+      const d88test::ToolRun run = d88test::runOn(container, options, dir.path().u8string());
+      EXPECT_EQ(run.status, 2) << kept << " " << ::testing::PrintToString(options);
+      EXPECT_EQ(run.err, cut) << kept << " " << ::testing::PrintToString(options);
+    }
+    const d88test::ToolRun test = d88test::runOn(container, {"-t"}, dir.path().u8string());
+    EXPECT_EQ(test.status, 2);
+    EXPECT_EQ(test.err, cut);
+    EXPECT_EQ(test.out, listing + d88test::formatted(kTestSummaryCut, 0, 0, 0, 1)) << kept;
+  }
+  // Cut where an image ends: nothing is missing.
+  d88test::writeFile(container, first);
+  const d88test::ToolRun whole = d88test::runOn(container, {"-t"}, dir.path().u8string());
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.out, listing + kTestSound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, EveryModeTest, ::testing::ValuesIn(samples()),
                          [](const ::testing::TestParamInfo<Sample>& param) {
                            return std::string(param.param.name);

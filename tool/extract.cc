@@ -140,10 +140,23 @@ bool ExtractOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& ent
     lastMade_ = std::move(made);
     lastMadePath_ = entry.path();
     listing.endLine();
-    listing.finish({entry.brokenDirectory ? Outcome::kBroken : Outcome::kExtracted});
+    FileBytes bytes;
+    volume.directoryBytes(entry, &bytes);
+    EntryReport report{entry.brokenDirectory ? Outcome::kBroken : Outcome::kExtracted};
+    reportDamage(entry, recordDamage(volume, bytes), &report);
+    listing.finish(report);
     return true;
   }
   return extractFile(*directory, volume, entry, fileName);
+}
+
+void ExtractOutput::reportDamage(const DirectoryEntry& entry, const RecordDamage& damage,
+                                 EntryReport* report) {
+  if (!damage.any()) return;
+  reporting_.damagedRecords(entry, damage);
+  damaged_ = true;
+  report->damage = damage;
+  if (report->outcome != Outcome::kBroken) report->outcome = Outcome::kDamaged;
 }
 
 // The listing line has been printed up to its line end; this ends it, unless
@@ -211,6 +224,13 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   }
   const OutputFile::Placed placed = out.close();
   if (placed == OutputFile::Placed::kIsContainer) return skipContainer();
+  if (placed == OutputFile::Placed::kExists) {
+    // Another run put something at the name after the look: kept, as it
+    // would have been had it been there first.
+    reporting_.entry(entry, kKept);
+    listing.finish({Outcome::kKept});
+    return true;
+  }
   if (bytes.broken()) {
     const int error = errno;  // the reason of a failure, kept across the message
     reporting_.entry(entry, kBrokenChain);
@@ -218,6 +238,7 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   }
   if (placed == OutputFile::Placed::kFailed) return failed();
   EntryReport report{bytes.broken() ? Outcome::kBroken : Outcome::kExtracted, bytes.size()};
+  reportDamage(entry, bytes.damage(), &report);
   report.writtenNumber = number;
   listing.finish(report);
   return true;

@@ -28,8 +28,9 @@ namespace d88unpack {
 // output name and is not a directory is replaced by a new file, never
 // written through (OutputFile::create); with -n it is left as it is and the
 // entry reported. Damaged entries (an unsafe name, an output name that is
-// the container `container` itself, a broken chain) are reported and the
-// walk goes on.
+// the container `container` itself, a broken chain, records missing or
+// holding a read error) are reported and the walk goes on; the last makes
+// the run's status 2.
 //
 // The -d directory is made at the start, but under -m when the first file
 // or directory goes into it, so that a container from which nothing is
@@ -48,6 +49,9 @@ class ExtractOutput : public EntryOutput {
   bool enterDirectory(const DirectoryEntry& entry) override;
   void leaveDirectory() override;
   void brokenDirectory(const DirectoryEntry& entry) override;
+  // A file or directory was written from records that are missing or hold
+  // a read error.
+  bool foundDamage() const override { return damaged_; }
 
  private:
   // A subdirectory that the walk is in (-r).
@@ -89,6 +93,9 @@ class ExtractOutput : public EntryOutput {
   // N from 2, skipping names in use), 0 for its own name; the same name
   // again gets the same N, and replaces its file. Elsewhere always 0.
   int distinctNumber(const DirectoryEntry& entry, const std::string& fileName);
+  // Reports `damage` of `entry`'s bytes, where there is any, in the message
+  // and in *report.
+  void reportDamage(const DirectoryEntry& entry, const RecordDamage& damage, EntryReport* report);
 
   const Options& options_;
   const FileIdentity container_;
@@ -113,6 +120,7 @@ class ExtractOutput : public EntryOutput {
   // not walk it.
   std::unique_ptr<OutputDirectory> lastMade_;
   std::string lastMadePath_;
+  bool damaged_ = false;
 };
 
 }  // namespace d88unpack

@@ -64,8 +64,7 @@ class ExtractTest : public ::testing::Test {
     TextListing lines(listing_, stored);
     const Reporting reporting{lines, messages_, stored, false, std::string()};
     ExtractOutput output(options_, FileIdentity{}, reporting, stored);
-    const LoadedSectors loaded;
-    const FixedVolume volume(*volume_, loaded);
+    const FixedVolume volume(*volume_, loaded_);
     return output.start() && output.beginImage(1, volume) &&
            walkVolume(volume, WalkSelection(), nullptr, output);
   }
@@ -76,6 +75,13 @@ class ExtractTest : public ::testing::Test {
   }
 
   Options options_;
+  // Every sector delivered whole from a clean record, unless a test says
+  // otherwise.
+  LoadedSectors loaded_ = [] {
+    LoadedSectors all;
+    all.trackBytes.fill(d88fs::fat::kTrackSize);
+    return all;
+  }();
   d88test::TempDir work_;
   d88test::ScopedChdir chdir_;
   const std::unique_ptr<d88fs::fat::VolumeBuffers> volume_ = std::make_unique<d88fs::fat::VolumeBuffers>();

@@ -1,6 +1,7 @@
 #include "tool/file_content.h"
 
 #include "d88fs/program_text.h"
+#include "tool/entry_output.h"
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -8,6 +9,7 @@ namespace d88unpack {
 FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
                          const Encoding& encoding) {
   volume.fileBytes(entry, &bytes_);
+  damage_ = recordDamage(volume, bytes_);
   if (!asText || !entry.textForm.isText()) return;
   const std::vector<uint8_t> stored = bytes_.joined();
   const d88fs::ProgramText text =

@@ -10,6 +10,7 @@
 #include "d88fs/volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
+#include "tool/listing.h"
 
 namespace d88unpack {
 
@@ -29,9 +30,13 @@ class FileContent {
   // The chain of the file's bytes, or of its program's lines, breaks early.
   bool broken() const { return bytes_.broken; }
   int64_t size() const { return bytes_.size(); }
+  // The records the stored bytes come from that are missing or hold a read
+  // error (recordDamage), text or not.
+  const RecordDamage& damage() const { return damage_; }
 
  private:
   d88fs::FileBytes bytes_;
+  RecordDamage damage_;
   std::string text_;
 };
 

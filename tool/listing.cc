@@ -240,6 +240,10 @@ void JsonListing::finish(const EntryReport& report) {
     }
     object += "]";
   }
+  if (report.damage.any()) {
+    object += ",\"missingRecords\":" + std::to_string(report.damage.missing) +
+              ",\"badRecords\":" + std::to_string(report.damage.readErrors);
+  }
   object += "}\n";
   std::fputs(object.c_str(), stream_);
 }

@@ -26,7 +26,17 @@ enum class Outcome {
   kBroken,       // its chain is broken; the bytes found before were written
   kWriteFailed,  // its file could not be created or written
   kSound,        // -t: its bytes all come from this image
-  kDamaged,      // -t: a sector its bytes come from is missing
+  kDamaged,      // a record its bytes come from is missing or holds a read error
+};
+
+// How many of the records that an entry's bytes come from the image lacks
+// (their bytes are zeros) and how many it holds with a read-error status,
+// each record counted once.
+struct RecordDamage {
+  int32_t missing = 0;
+  int32_t readErrors = 0;
+
+  bool any() const { return missing > 0 || readErrors > 0; }
 };
 
 struct EntryReport {
@@ -40,6 +50,9 @@ struct EntryReport {
   // -t: the sectors (track, record) that the file needs and the image does
   // not deliver, reported for it.
   std::vector<std::pair<int32_t, int32_t>> missingSectors;
+  // The records its bytes come from that are missing or hold a read error;
+  // -j gives them as "missingRecords" and "badRecords" where there are any.
+  RecordDamage damage;
   // Where the system takes names that differ only in case for one: the N of
   // "NAME~N.EXT" the file was written as, to keep it from another; 0 for
   // its own name.

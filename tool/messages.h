@@ -532,6 +532,37 @@ constexpr char kPackNoDiskDirectory[] =
 constexpr char kPackNameTaken[] =
     "%s: %s \x82\xCD\x83" "f\x83" "B\x83X\x83N\x8F\xE3\x82\xC5\x95\xCA\x82\xCC\x8E\xED\x97\xDE\x82\xCC\x83G\x83\x93\x83g\x83\x8A\x82\xCC\x96\xBC\x91O\x82\xC5\x82\xB7\n";
 
+// "NAME: M records missing, B records with a read error." A file (or a
+// directory, -r) whose bytes come in part from records the image lacks
+// (written as zeros) or holds with a read-error status; what the records
+// hold is written all the same. Status 2.
+constexpr char kDamagedRecords[] =
+    "%s: \x8C\x87\x82\xAF\x82\xBD\x83\x8C\x83R\x81[\x83h %d \x8C\xC2, \x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x83G\x83\x89\x81[\x82\xCC\x83\x8C\x83R\x81[\x83h %d \x8C\xC2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\n";
+
+// "NAME: image I track T record R has a read error." -t: a record that NAME
+// needs carries a read-error status (any but 0 and the deleted-data mark).
+constexpr char kReadErrorSector[] =
+    "%s: \x83" "C\x83\x81\x81[\x83W %d \x83g\x83\x89\x83" "b\x83N %d \x83\x8C\x83R\x81[\x83h %d \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x83G\x83\x89\x81[\x82\xC5\x82\xB7\n";
+
+// "The last B bytes of the file cannot be read as an image." Bytes after the
+// last image that the chain of images does not reach as one (a whole
+// header's worth or more); status 2.
+constexpr char kTrailingBytes[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x96\x96\x94\xF6\x82\xCC %s \x83o\x83" "C\x83g\x82\xCD\x83" "C\x83\x81\x81[\x83W\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "PATH: the file changed while it was read." After the last image: the
+// container's size is no longer what it was when it was opened, so what was
+// read of it may be partly what it held before; status 2.
+constexpr char kContainerChanged[] =
+    "%s: \x93\xC7\x82\xF1\x82\xC5\x82\xA2\x82\xE9\x8A\xD4\x82\xC9\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x95\xCF\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "NN.img: cut at B bytes, the most it may hold." --raw: the image's
+// geometry (or its records) gives more bytes than the image's own within
+// the file, or than twice the file's size leaves for it; what is written
+// stops at B bytes. Status 2.
+constexpr char kRawCut[] =
+    "%s: \x8F\x91\x82\xAB\x8Fo\x82\xB9\x82\xE9\x8F\xE3\x8C\xC0\x82\xCC %s \x83o\x83" "C\x83g\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

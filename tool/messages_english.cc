@@ -134,6 +134,11 @@ const EnglishText kEnglishTexts[] = {
     {kPackFileOptionWithOutput,
      "%s writes files onto a container's disk (it cannot be given with -o)\n"},
     {kPackNoDiskDirectory, "%s: the disk has no directory %s (--mkdir makes it)\n"},
+    {kDamagedRecords, "%s: %d records missing, %d records with a read error\n"},
+    {kReadErrorSector, "%s: image %d track %d record %d has a read error\n"},
+    {kTrailingBytes, "The last %s bytes of the file cannot be read as an image\n"},
+    {kContainerChanged, "%s: the file changed while it was read\n"},
+    {kRawCut, "%s: cut at the %s bytes it may hold\n"},
     {kPackNameTaken, "%s: %s is the name of another kind of entry on the disk\n"},
 };
 const int kEnglishTextCount = sizeof kEnglishTexts / sizeof kEnglishTexts[0];

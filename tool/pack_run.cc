@@ -149,6 +149,11 @@ bool writeContainer(const std::string& output, bool keepExisting, const PackOpti
     std::fprintf(messages, messagesShown.text(kPackOutputIsInput).c_str(), output.c_str());
     return false;
   }
+  if (placed == OutputFile::Placed::kExists) {
+    // Something came to the name after the look: kept, as -n keeps it.
+    std::fprintf(messages, "%s: %s", output.c_str(), messagesShown.text(kKept).c_str());
+    return 1;
+  }
   if (placed == OutputFile::Placed::kFailed) {
     std::fprintf(messages, messagesShown.text(kWriteFailureNamed).c_str(), output.c_str(),
                  failureReason().c_str());

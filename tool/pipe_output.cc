@@ -14,6 +14,10 @@ bool PipeOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
     return false;
   }
   if (bytes.broken()) reporting_.entry(entry, kBrokenChain);
+  if (bytes.damage().any()) {
+    reporting_.damagedRecords(entry, bytes.damage());
+    damaged_ = true;
+  }
   return true;
 }
 

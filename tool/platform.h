@@ -226,9 +226,12 @@ class OutputFile {
   // where nothing is there, with no moment in which something could come
   // between. kPlaced when it is there; kIsContainer when the name is the
   // file `container` given to create(), which is left as it is; kFailed when
-  // it cannot be put there (errno says why; EISDIR for a directory). The
-  // temporary file is removed unless the file was placed.
-  enum class Placed { kPlaced, kIsContainer, kFailed };
+  // it cannot be put there (errno says why; EISDIR for a directory);
+  // kExists, with `keepExisting`, when something came to the name after
+  // create() looked (another run writing the same directory): it stays, as
+  // it would have had it been there before. The temporary file is removed
+  // unless the file was placed.
+  enum class Placed { kPlaced, kIsContainer, kFailed, kExists };
   Placed close();
 
  private:

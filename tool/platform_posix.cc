@@ -392,7 +392,7 @@ OutputFile::Placed OutputFile::close() {
   if (placed == Placed::kPlaced && keepExisting_) {
     // A link fails where anything is at the name: nothing is replaced.
     if (linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) != 0) {
-      placed = Placed::kFailed;
+      placed = errno == EEXIST ? Placed::kExists : Placed::kFailed;
     }
   } else if (placed == Placed::kPlaced &&
              renameWhereFree(directory_, temporary_.c_str(), name_.c_str()) == 0) {

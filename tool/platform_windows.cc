@@ -435,12 +435,15 @@ OutputFile::Placed OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   bool placed = _close(descriptor) == 0;
+  bool exists = false;
   if (placed) {
     const std::wstring from = pathIn(directoryPath_, temporary_);
     const std::wstring to = pathIn(directoryPath_, name_);
     if (keepExisting_) {
       // Without MOVEFILE_REPLACE_EXISTING the move fails where anything is.
       placed = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+      exists = !placed && (GetLastError() == ERROR_ALREADY_EXISTS ||
+                           GetLastError() == ERROR_FILE_EXISTS);
     } else {
       placed = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
       // A read-only file or a link at the name is taken away first.
@@ -460,6 +463,7 @@ OutputFile::Placed OutputFile::close() {
   discard();
   SetLastError(error);
   // The container was found at create(): only a failure is left to say.
+  if (exists) return Placed::kExists;
   return placed ? Placed::kPlaced : Placed::kFailed;
 }
 

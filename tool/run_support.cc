@@ -113,6 +113,28 @@ bool reportCutShort(const d88::DiskSource& source, int32_t number, const Reporti
   return true;
 }
 
+int32_t reportTrailingBytes(const d88::D88Reader& reader, const Reporting& reporting,
+                            bool* reported) {
+  const int64_t trailing = reader.trailingBytes();
+  if (trailing == 0) return 0;
+  *reported = true;
+  const int64_t lacking = reader.trailingImageLacking();
+  if (lacking > 0) {
+    std::fprintf(reporting.messages, reporting.shown.text(kCutShortImage).c_str(),
+                 static_cast<int>(reader.imageCount() + 1), std::to_string(lacking).c_str());
+    return 1;
+  }
+  reporting.withArgument(kTrailingBytes, std::to_string(trailing));
+  return 0;
+}
+
+bool reportChangedContainer(const d88::D88Reader& reader, const std::string& container,
+                            const Reporting& reporting) {
+  if (!reader.changedWhileOpen()) return false;
+  reporting.withArgument(kContainerChanged, container);
+  return true;
+}
+
 // The number of the last image that `options` select, 0 for none.
 int32_t lastSelectedImage(const Options& options, int32_t images) {
   int32_t last = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "d88/d88_reader.h"
 #include "d88/disk_source.h"
 #include "tool/entry_output.h"
 #include "tool/image_reading.h"
@@ -47,6 +48,20 @@ bool reportNotRead(const Options& options, d88::DiskSource& source, int32_t numb
 // its size or its track table reaches (d88::D88Reader::bytesLacking); true
 // when it does.
 bool reportCutShort(const d88::DiskSource& source, int32_t number, const Reporting& reporting);
+
+// Reports what `reader`'s chain of images leaves at the end of the file: an
+// image cut short inside its header (the cut-short message, as image
+// imageCount() + 1), or bytes the chain does not read as an image (with
+// their count). Returns 1 for a cut image, else 0; sets *reported when
+// anything was reported.
+int32_t reportTrailingBytes(const d88::D88Reader& reader, const Reporting& reporting,
+                            bool* reported);
+
+// Reports a container that changed while the run read it
+// (d88::D88Reader::changedWhileOpen), naming `container` as given; true when
+// it did.
+bool reportChangedContainer(const d88::D88Reader& reader, const std::string& container,
+                            const Reporting& reporting);
 
 // The number of the last image that `options` select, 0 for none.
 int32_t lastSelectedImage(const Options& options, int32_t images);

@@ -21,11 +21,17 @@ const char* recordLabel(d88fs::SystemRecord kind) {
 
 }  // namespace
 
-void TestOutput::report(const SectorPlace& place, const std::string& name) {
+void TestOutput::report(const SectorPlace& place, const std::string& name, bool readError) {
   if (!reported_.insert({place.track, place.record}).second) return;
   damaged_ = true;
   ++unreadRecords_;
-  reporting_.unreadSector(name, image_, place);
+  if (readError) {
+    std::fprintf(reporting_.messages, reporting_.shown.text(kReadErrorSector).c_str(),
+                 name.c_str(), static_cast<int>(image_), static_cast<int>(place.track),
+                 static_cast<int>(place.record));
+  } else {
+    reporting_.unreadSector(name, image_, place);
+  }
 }
 
 bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
@@ -40,8 +46,10 @@ bool TestOutput::beginImage(int32_t number, const d88fs::Volume& volume) {
   }
   for (const d88fs::MissingSystemSector& missing : volume.missingSystemSectors()) {
     // The file system's label is ASCII, shown the same in every encoding.
-    report(missing.place, missing.label.empty() ? reporting_.shown.text(recordLabel(missing.kind))
-                                                : missing.label);
+    report(missing.place,
+           missing.label.empty() ? reporting_.shown.text(recordLabel(missing.kind))
+                                 : missing.label,
+           false);
   }
   return true;
 }
@@ -87,13 +95,16 @@ void TestOutput::reportMissing(const d88fs::Volume& volume, const DirectoryEntry
   std::vector<d88fs::VolumeSector> sectors;
   for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
   for (const d88fs::VolumeSector& sector : sectors) {
-    if (sector.loaded) continue;
+    if (sector.loaded && !sector.readError) continue;
     // Sectors reported for an entry before, or for the FAT or directory,
-    // are still this entry's missing sectors.
-    report(sector.place, shownName);
+    // are still this entry's damaged sectors.
+    report(sector.place, shownName, sector.loaded);
     if (result->outcome != Outcome::kBroken) result->outcome = Outcome::kDamaged;
-    result->missingSectors.emplace_back(sector.place.track, sector.place.record);
+    if (!sector.loaded) {
+      result->missingSectors.emplace_back(sector.place.track, sector.place.record);
+    }
   }
+  result->damage = recordDamage(volume, bytes);
 }
 
 void TestOutput::brokenDirectory(const DirectoryEntry& entry) {

@@ -14,8 +14,8 @@ namespace d88unpack {
 // Lists each entry and judges the disk as a run would read it, reporting:
 // - every sector that the FAT, the root directory, a plain file's bytes or
 //   (-r) a subdirectory's come from and that the image's load did not
-//   deliver:
-//   the run takes such a sector's bytes from the image before. Each is
+//   deliver (the run writes what the load left in its place), or that it
+//   delivered from a record whose status marks a read error. Each is
 //   reported once per image, under the name of the first that needs it
 //   (the system record's, as its file system names it, "FAT", or as the
 //   tool names its kind, the directory; or the file's name);
@@ -56,9 +56,10 @@ class TestOutput : public EntryOutput {
   // the load did not deliver, and marks *result damaged for them.
   void reportMissing(const d88fs::Volume& volume, const DirectoryEntry& entry,
                      const FileBytes& bytes, EntryReport* result);
-  // Reports the sector at `place` as not loaded, for `name` (shown as it
-  // is), unless it has been reported for this image.
-  void report(const SectorPlace& place, const std::string& name);
+  // Reports the sector at `place` as not loaded (or, with `readError`, as
+  // loaded from a record with a read-error status), for `name` (shown as
+  // it is), unless it has been reported for this image.
+  void report(const SectorPlace& place, const std::string& name, bool readError);
 
   const Reporting& reporting_;
   const Encoding& fileNames_;

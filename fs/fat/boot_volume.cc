@@ -113,6 +113,16 @@ bool BootVolume::load(d88::DiskSource& source) {
   if (!readBootGeometry(source, &g) && !readMediaGeometry(source, &g)) return false;
   geometry_ = g;
   image_.load(source, g.sectorMap());
+  // A layout found by its media byte reads no boot record; one that the
+  // first track lacks under its own number is lost all the same.
+  bootRecordMissing_ = false;
+  if (g.byMediaByte) {
+    d88::RecordId ids[kMostIdsLookedAt];
+    const int32_t count = source.recordIds(0, ids, kMostIdsLookedAt);
+    bootRecordMissing_ = std::none_of(ids, ids + count, [](const d88::RecordId& id) {
+      return id.r == 1;
+    });
+  }
   return true;
 }
 
@@ -184,7 +194,10 @@ void BootVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* se
 
 std::vector<MissingSystemSector> BootVolume::missingSystemSectors() const {
   std::vector<MissingSystemSector> missing;
-  const int32_t fatEnd = geometry_.reservedSectors + geometry_.sectorsPerFat;
+  if (bootRecordMissing_) missing.push_back({{0, 1}, SystemRecord::kOther, ""});
+  // Every copy of the FAT: a lost second copy is a lost record too, though
+  // the first is the one read.
+  const int32_t fatEnd = geometry_.rootStart();
   for (int32_t sector = geometry_.reservedSectors; sector < fatEnd; ++sector) {
     if (!image_.sectorLoaded(sector)) {
       missing.push_back({geometry_.placeOf(sector), SystemRecord::kAllocationTable, "FAT"});

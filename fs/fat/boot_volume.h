@@ -103,6 +103,9 @@ class BootVolume : public Volume {
   // As FixedVolume's, under the standard chain rules.
   void directoryBytes(const Entry& directory, FileBytes* bytes) const override;
   void sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* sectors) const override;
+  // The sectors of every FAT copy and of the root directory the load did
+  // not deliver; first, the boot record where the layout came from the
+  // media byte and the first track holds no record 1.
   std::vector<MissingSystemSector> missingSystemSectors() const override;
   // The media byte, where it gave the layout.
   std::optional<uint8_t> layoutMediaByte() const override;
@@ -116,6 +119,8 @@ class BootVolume : public Volume {
 
   BootGeometry geometry_;
   SectorImage image_;
+  // Read by its media byte, and the first track holds no record 1.
+  bool bootRecordMissing_ = false;
 };
 
 }  // namespace fat

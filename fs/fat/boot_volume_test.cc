@@ -99,7 +99,7 @@ TEST(BootGeometryTest, RefusesParameterBlocksThatMakeNoSense) {
 
 // A long name names its file under -u and on Windows, which converts every
 // name; the 8.3 name stands elsewhere. A chain into a cylinder the image
-// lacks reads as zeros and -t says so.
+// lacks reads as zeros, and every mode says so.
 TEST(BootVolumeTest, LongNamesAndMissingSectorsOnEverySystem) {
   const d88test::TempDir dir;
   const std::string container = (dir.path() / "disk.d88").u8string();
@@ -109,7 +109,8 @@ TEST(BootVolumeTest, LongNamesAndMissingSectorsOnEverySystem) {
     std::vector<std::string> argv = {"d88unpack", "-b", "-r", "-d", out.u8string(), container};
     if (utf8) argv.push_back("-u");
     const d88test::ToolRun run = d88test::runTool(argv, dir.path().u8string());
-    EXPECT_EQ(run.status, 0) << utf8;
+    EXPECT_EQ(run.status, 2) << utf8;
+    EXPECT_NE(run.err.find("FAR: "), std::string::npos) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
               // On Windows the listing shows the name files are created under.
               std::string(utf8 || d88test::kWindows ? "Long name.txt" : "LONGNA~1.TXT") +
@@ -127,7 +128,8 @@ TEST(BootVolumeTest, LongNamesAndMissingSectorsOnEverySystem) {
   EXPECT_NE(test.out.find("\"name\":\"FAR\",\"storedName\":\"464152\",\"size\":3000,\"time\":null,"
                           "\"attributes\":32,\"letters\":\"A\",\"cluster\":5,\"result\":\"broken\","
                           "\"bytes\":2048,\"missingSectors\":[{\"track\":25,\"record\":7},"
-                          "{\"track\":25,\"record\":8}]}"),
+                          "{\"track\":25,\"record\":8}],\"missingRecords\":2,"
+                          "\"badRecords\":0}"),
             std::string::npos)
       << test.out;
 }

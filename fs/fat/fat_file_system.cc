@@ -106,7 +106,10 @@ Bid FixedFileSystem::bid(d88::DiskSource& source) {
 bool FixedFileSystem::claims(d88::DiskSource& source) { return isFixedLayout(source); }
 
 bool FixedFileSystem::findsNothing(d88::DiskSource& source) {
-  return deliversNoSystemRecord(source);
+  // A disk whose first tracks show another layout (a boot record lost from
+  // a disk of eight records a track) holds none of this geometry's records,
+  // whatever its slot 1 delivers at their numbers.
+  return !isFixedLayout(source) || deliversNoSystemRecord(source);
 }
 
 void FixedFileSystem::loadOver(d88::DiskSource& source) {

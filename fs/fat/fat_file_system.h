@@ -45,7 +45,8 @@ class FatFileSystem : public FileSystem {
 // slots 0 and 1 hold no record numbered above 5, and slot 1 holds one of
 // records 2 to 5 (the FAT and the root directory) of 1024 bytes (a track
 // of kMostIdsLookedAt records or more is none of them). It finds nothing
-// where the image delivers none of slot 1's records 2 to 5.
+// where it does not claim the image (its first tracks show another layout)
+// or the image delivers none of slot 1's records 2 to 5.
 class FixedFileSystem : public FallbackFileSystem {
  public:
   static constexpr char kName[] = "fixed";

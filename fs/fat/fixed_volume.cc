@@ -117,6 +117,7 @@ void FixedVolume::sectorsOf(const BytePiece& piece, std::vector<VolumeSector>* s
     sector.place.track = number / kRecordsPerTrack;
     sector.place.record = number % kRecordsPerTrack + kFirstRecord;
     sector.loaded = loaded_.loadedAt(number * kSectorSize);
+    sector.readError = loaded_.readErrors[static_cast<size_t>(number)];
     sectors->push_back(sector);
   }
 }

@@ -18,7 +18,9 @@ namespace fat {
 // Reads the layout of the image selected in `source` by its media byte into
 // *geometry: record 2 of slot 0 of the size code of the track's records 2
 // and on begins with a media byte of the table (F8 to FF) and FF FF; slot
-// 0's records of that size code number 2 to S and none beyond; slot 1 holds
+// 0's records of that size code number 2 to S and none beyond (or, where
+// that fits no layout, one of them is numbered 0 or past the others: the
+// boot record, renumbered); none is record 1; slot 1 holds
 // records where the table says two heads and none where it says one; no
 // track lies beyond the table's cylinders and two more (a drive of more
 // cylinders may image a few extra). The table: FF 40x2x8x512, FE 40x1x8x512,

@@ -98,6 +98,10 @@ LoadedSectors loadVolume(d88::DiskSource& source, VolumeBuffers& volume) {
                                   volume.rootDirectory.data(), kRootDirectorySize);
   for (int32_t track = 1; track < kTracks; ++track) {
     loaded.trackBytes[track] = loadTrack(source, track, volume);
+    for (int32_t r = kFirstRecord; r <= kLastRecord; ++r) {
+      const int32_t sector = track * (kLastRecord - kFirstRecord + 1) + r - kFirstRecord;
+      loaded.readErrors[static_cast<size_t>(sector)] = source.sectorReadError(track, r, kSizeCode);
+    }
   }
   unpackFat(volume.fatSector, volume.fatTable);
   return loaded;

@@ -27,6 +27,9 @@ struct LoadedSectors {
   int32_t fatBytes = 0;
   int32_t directoryBytes = 0;
   std::array<int32_t, kTracks> trackBytes{};
+  // Per disk-area sector: the record it was read from carries a read-error
+  // status (d88::isReadError).
+  std::array<bool, kDiskSectors> readErrors{};
 
   // Whether the disk area's byte at `offset` (0 to kDiskAreaSize - 1) lies
   // in a sector loaded from this image.

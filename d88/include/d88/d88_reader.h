@@ -97,6 +97,23 @@ class D88Reader {
   // nothing does, or with no current image.
   int64_t bytesLacking() const;
 
+  // The bytes of the file after the end of the chain of images that open()
+  // found: from where the last image's size field leads to the end of the
+  // file; 0 where it leads to the end or beyond (or to a position the chain
+  // cannot take), or with no container. Fewer bytes than a header are an
+  // image cut short (trailingImageLacking()); more are bytes the chain does
+  // not read as an image (past kMaxImages).
+  int64_t trailingBytes() const;
+  // How many bytes the trailing bytes lack to be an image: where they are
+  // fewer than a header, the header's rest, or, where they hold the size
+  // field, what that size reaches past the file; 0 where they are no cut
+  // image (none, or a whole header's worth that the chain does not read).
+  int64_t trailingImageLacking() const;
+  // Whether the file has changed while it was open: its size is no longer
+  // the one found by open(), or a page seen in place has been covered with
+  // zeros because the file no longer held it. What was read from it may
+  // then be partly what it held before.
+  bool changedWhileOpen() const;
   // Number of images found by the last open(), 0 to kMaxImages.
   int32_t imageCount() const { return imageCount_; }
 
@@ -168,6 +185,10 @@ class D88Reader {
   const uint8_t* sectorInPlace(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n,
                                int32_t length);
 
+  // The status byte (0 to 255) of the record that readSector() reads for
+  // (c, h, r, n) of track slot `track`; -1 when readSector() finds none, or
+  // when the file ends inside the record's header.
+  int32_t sectorStatus(int32_t track, int32_t c, int32_t h, int32_t r, int32_t n);
   // Reads `length` bytes from consecutive sectors starting at (c, h, r, n) of
   // track slot `track`, one readSector() per sector of 128 << n bytes (the
   // last one asked only for the remainder). After the last record of the
@@ -224,6 +245,22 @@ class D88Reader {
   int64_t imageEnd() const;
 
   std::FILE* stream_;
+  // Where the chain of images ended (-1: at or past the end of the file, or
+  // at a position it cannot reach), and the size field of the header found
+  // cut there, when the bytes hold it (-1 otherwise).
+  int64_t chainEnd_ = -1;
+  // The record findData() found last: where its track starts, its ID, the
+  // image it was found in, and where it lies (what the file held then).
+  struct LastFound {
+    int64_t start = -1;
+    uint32_t id = 0;
+    int32_t image = -1;
+    int64_t dataPosition = 0;
+    uint16_t dataSize = 0;
+  };
+  LastFound lastFound_;
+  int64_t cutImageSize_ = -1;
+  uint64_t coveredAtOpen_ = 0;
   int32_t selectedIndex_;
   int32_t imageCount_;
   bool allowInPlace_ = false;

@@ -55,6 +55,9 @@ class D88Source : public DiskSource {
   const uint8_t* recordInPlace(int32_t slot, const RecordId& id, int32_t length) override {
     return reader_.sectorInPlace(slot, id.c, id.h, id.r, id.n, length);
   }
+  int32_t recordStatus(int32_t slot, const RecordId& id) override {
+    return reader_.sectorStatus(slot, id.c, id.h, id.r, id.n);
+  }
 
  private:
   D88Reader& reader_;

@@ -33,6 +33,16 @@ struct RecordId {
   friend bool operator!=(const RecordId& a, const RecordId& b) { return !(a == b); }
 };
 
+// The status byte that marks a record as imaged cleanly with a deleted-data
+// mark: no read error.
+constexpr uint8_t kDeletedDataStatus = 0x10;
+
+// Whether a record's status byte marks a read error when the disk was
+// imaged (a CRC error, a missing address mark): any status but 0 and the
+// deleted-data mark. The data the record holds is then what the controller
+// gave, not what the disk held.
+constexpr bool isReadError(int32_t status) { return status > 0 && status != kDeletedDataStatus; }
+
 // The header of one sector record, as stored, and how much of its data the
 // file holds.
 struct RecordHeader {
@@ -138,6 +148,14 @@ class DiskSource {
   // while the file stays open, when the record is found, holds at least
   // `length` bytes and the source sees the file in place; null otherwise.
   virtual const uint8_t* recordInPlace(int32_t slot, const RecordId& id, int32_t length) = 0;
+  // The status byte of the record readRecord() reads for `id` (the
+  // controller's status when the disk was imaged), 0 to 255; -1 when there
+  // is no such record. 0 where the source keeps no status (a plain image).
+  virtual int32_t recordStatus(int32_t slot, const RecordId& id) {
+    (void)slot;
+    (void)id;
+    return 0;
+  }
 
   // The layouts the current image may be read in: one for a D88 image, one
   // for each geometry that a plain image's size fits. Selecting one changes
@@ -161,6 +179,9 @@ class DiskSource {
                      int32_t length);
   // As recordInPlace() for the same record.
   const uint8_t* sectorInPlace(int32_t slot, int32_t record, int32_t sizeCode, int32_t length);
+  // Whether the same record is there and its status marks a read error
+  // (isReadError).
+  bool sectorReadError(int32_t slot, int32_t record, int32_t sizeCode);
   // The ID readSector() looks for; false where a field is outside 0 to 255.
   static bool slotRecordId(int32_t slot, int32_t record, int32_t sizeCode, RecordId* id);
 };

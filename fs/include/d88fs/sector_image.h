@@ -15,18 +15,22 @@ namespace d88fs {
 struct SectorImage {
   // Logical sector s at byte s x sectorSize.
   ZeroedBytes bytes;
-  // Per logical sector: whether the image delivered it whole.
+  // Per logical sector: whether the image delivered it whole, and whether
+  // the record it holds carries a read-error status.
   std::vector<bool> loaded;
+  std::vector<bool> readErrors;
 
   // Reads every sector of `geometry` (sectorCount of them, each a record of
   // its size code at the place its sector map gives) from the image selected
   // in `source`. A sector the image lacks stays zero; one it holds short
-  // keeps the bytes it has, the rest zero; neither counts as loaded. Pages
+  // keeps the bytes it has, the rest zero; neither counts as loaded. A
+  // record found whose status marks a read error is noted in readErrors. Pages
   // of the image that no load has written are not claimed.
   void load(d88::DiskSource& source, const Geometry& geometry);
 
   // Appends to *sectors the sectors that `piece`, bytes of this image read
-  // with `geometry`, comes from, in order, and whether each was loaded.
+  // with `geometry`, comes from, in order, whether each was loaded and
+  // whether its record carries a read error.
   void sectorsOf(const BytePiece& piece, const Geometry& geometry,
                  std::vector<VolumeSector>* sectors) const;
 

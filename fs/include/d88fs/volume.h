@@ -63,11 +63,13 @@ struct SectorPlace {
   int32_t record = 0;  // record number (R) of its ID
 };
 
-// A sector of the volume: where it lies, and whether the load delivered it
-// from this image.
+// A sector of the volume: where it lies, whether the load delivered it from
+// this image, and whether the record it was read from carries a read-error
+// status (d88::isReadError): bytes the imaging tool kept of a bad read.
 struct VolumeSector {
   SectorPlace place;
   bool loaded = false;
+  bool readError = false;
 };
 
 // What a record that a file system keeps for itself holds.
