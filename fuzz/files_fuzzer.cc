@@ -22,15 +22,6 @@
 
 namespace {
 
-class BytesSink : public d88::ByteSink {
- public:
-  bool write(const uint8_t* bytes, size_t size) override {
-    bytes_.insert(bytes_.end(), bytes, bytes + size);
-    return true;
-  }
-  std::vector<uint8_t> bytes_;
-};
-
 // The held image as a container of one image; empty when the writer
 // refuses it (tracks that hold more than an image can).
 std::vector<uint8_t> containerOf(const d88fs::HeldImage& image) {
@@ -42,7 +33,7 @@ std::vector<uint8_t> containerOf(const d88fs::HeldImage& image) {
     }
     sizes[slot].empty = image.present[slot] && image.tracks[slot].empty();
   }
-  BytesSink sink;
+  d88fuzz::BytesSink sink;
   d88::D88Writer writer(sink);
   if (!writer.beginImage(d88::ImageFields{}, sizes)) return {};
   for (const auto& track : image.tracks) {

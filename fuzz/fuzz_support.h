@@ -6,8 +6,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "d88/d88_writer.h"
 
 namespace d88fuzz {
+
+// A writer's sink that keeps every byte in memory.
+class BytesSink : public d88::ByteSink {
+ public:
+  bool write(const uint8_t* bytes, size_t size) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+    return true;
+  }
+  std::vector<uint8_t> bytes_;
+};
 
 // A directory of this process's own, made on first use.
 const std::string& scratchDirectory();

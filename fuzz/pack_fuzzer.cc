@@ -20,15 +20,6 @@
 
 namespace {
 
-class BytesSink : public d88::ByteSink {
- public:
-  bool write(const uint8_t* bytes, size_t size) override {
-    bytes_.insert(bytes_.end(), bytes, bytes + size);
-    return true;
-  }
-  std::vector<uint8_t> bytes_;
-};
-
 struct Track {
   std::vector<d88::RecordHeader> headers;
   std::vector<uint8_t> data;
@@ -92,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = d88fuzz::writeInput(data, size);
   d88::D88Reader reader;
   if (!reader.open(path.c_str())) d88fuzz::fail("open failed on a plain file");
-  BytesSink sink;
+  d88fuzz::BytesSink sink;
   d88::D88Writer writer(sink);
   std::vector<std::vector<Track>> images;
   std::vector<d88::ImageFields> fields;

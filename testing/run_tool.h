@@ -17,6 +17,12 @@ struct ToolRun {
   std::string err;  // everything written to standard error
 };
 
+// The whole of `run` as one text (status, standard output, standard error),
+// so that a failed comparison shows all of it.
+inline std::string everything(const ToolRun& run) {
+  return "status " + std::to_string(run.status) + "\nout:\n" + run.out + "\nerr:\n" + run.err;
+}
+
 // How the program is started, beyond its arguments and working directory.
 struct RunOptions {
   // Receives standard output instead of `out`, for runs whose output must go

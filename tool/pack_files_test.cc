@@ -28,10 +28,6 @@ using d88test::runPackTool;
 using d88test::TempDir;
 using d88test::ToolRun;
 
-std::string output(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nout:\n" + run.out + "\nerr:\n" + run.err;
-}
-
 // The records of image 1 of the container at `path`, slot after slot in
 // track order, joined: the sector image of a regular disk.
 Bytes recordBytes(const std::string& path) {
@@ -121,7 +117,7 @@ TEST(PackFormat, FatDisksHoldTheLayoutOfTheirKindAndReadBackEmpty) {
     TempDir dir;
     const ToolRun run = runPackTool({"-F", c.format, "--name", "EMPTY", "-o", "disk.d88"},
                                     dir.path().string());
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     EXPECT_EQ(run.out + run.err, "");
     const Bytes container = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
     ASSERT_GT(container.size(), size_t{0x20});
@@ -169,9 +165,9 @@ TEST(PackFormat, FatDisksHoldTheLayoutOfTheirKindAndReadBackEmpty) {
     EXPECT_EQ(notE5, 0u);
 
     const ToolRun test = runOn("disk.d88", {"-t"}, dir.path().string());
-    EXPECT_EQ(test.status, 0) << output(test);
+    EXPECT_EQ(test.status, 0) << d88test::everything(test);
     const ToolRun extracted = runOn("disk.d88", {"--raw", "-d", "raw"}, dir.path().string());
-    ASSERT_EQ(extracted.status, 0) << output(extracted);
+    ASSERT_EQ(extracted.status, 0) << d88test::everything(extracted);
     checkWithFatTools(dir.file("raw/01.img"), {});
   }
 }
@@ -215,17 +211,17 @@ TEST(PackFormat, BasicDisksHoldWhatTheirMachinesFormat) {
     SCOPED_TRACE(c.format);
     TempDir dir;
     const ToolRun run = runPackTool({"-F", c.format, "-o", "disk.d88"}, dir.path().string());
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     EXPECT_EQ(run.out + run.err, "");
     const Bytes container = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
     ASSERT_GT(container.size(), size_t{0x20});
     EXPECT_EQ(container[0x1B], d88::kMedia2D);
     EXPECT_EQ(recordBytes(dir.file("disk.d88")), c.disk);
     const ToolRun test = runOn("disk.d88", {"-t", "-f", c.system}, dir.path().string());
-    EXPECT_EQ(test.status, 0) << output(test);
+    EXPECT_EQ(test.status, 0) << d88test::everything(test);
     // Detected as its system, not only read when forced.
     const ToolRun info = runOn("disk.d88", {"--info"}, dir.path().string());
-    EXPECT_EQ(info.status, 0) << output(info);
+    EXPECT_EQ(info.status, 0) << d88test::everything(info);
     EXPECT_NE(info.out.find(std::string(": ") + c.system + " ("), std::string::npos) << info.out;
   }
 }
@@ -277,7 +273,7 @@ TEST(PackFiles, FatFilesReadBackThroughEveryReader) {
     d88test::writeFile(dir.file("empty"), Bytes());
     const ToolRun run = runPackTool(
         {"--time", "1995-07-14 13:45:31", "disk.d88", "readme.txt", "Prog.bin", "empty"}, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     EXPECT_EQ(run.out + run.err, "");
 
     const ToolRun listing = runOn("disk.d88", {"-l"}, work);
@@ -285,7 +281,7 @@ TEST(PackFiles, FatFilesReadBackThroughEveryReader) {
               "README.TXT          7 1995/07/14 13:45:30 A    \n"
               "PROG.BIN         5000 1995/07/14 13:45:30 A    \n"
               "EMPTY               0 1995/07/14 13:45:30 A    \n")
-        << output(listing);
+        << d88test::everything(listing);
     EXPECT_EQ(runOn("disk.d88", {"-t"}, work).status, 0);
     ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
     EXPECT_EQ(d88test::readFile(dir.file("out/README.TXT")), d88test::text("hello\r\n"));
@@ -322,7 +318,7 @@ TEST(PackFiles, SameNameReplacesUnlessKept) {
 
   // --as names the file on the disk.
   const ToolRun replaced = runPackTool({"disk.d88", "--as", "B.TXT", "a.txt"}, work);
-  ASSERT_EQ(replaced.status, 0) << output(replaced);
+  ASSERT_EQ(replaced.status, 0) << d88test::everything(replaced);
   ASSERT_EQ(runOn("disk.d88", {"-d", "out"}, work).status, 0);
   EXPECT_EQ(d88test::readFile(dir.file("out/A.TXT")), pattern(3000, 1));
   EXPECT_EQ(d88test::readFile(dir.file("out/B.TXT")), pattern(10, 3));
@@ -395,7 +391,7 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
   ASSERT_EQ(runPackTool({"--force", "protected.d88", "small.txt"}, work).status, 0);
   EXPECT_EQ(d88test::readFile(dir.file("protected.d88")).value_or(Bytes()).at(0x1A), 0x10);
   const ToolRun second = runPackTool({"-i", "2", "two.d88", "small.txt"}, work);
-  ASSERT_EQ(second.status, 0) << output(second);
+  ASSERT_EQ(second.status, 0) << d88test::everything(second);
   EXPECT_NE(runOn("two.d88", {"-l"}, work).out.find("SMALL.TXT"), std::string::npos);
 }
 
@@ -440,16 +436,16 @@ TEST(PackFiles, BasicDiskFilesReadBackWithTheirKindsAndAddresses) {
     const std::string time = "1995-10-14 13:45:31";
     ToolRun run = runPackTool(
         {"--time", time, "--load", "8000", "--exec", "8003", "disk.d88", "Game.bin"}, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     run = runPackTool({"--time", time, "--ascii", "-a", "disk.d88", "prog.txt"}, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     run = runPackTool({"--time", time, "--basic", "disk.d88", "Basic"}, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     EXPECT_EQ(run.out + run.err, "");
 
     EXPECT_EQ(runOn("disk.d88", {"-t", "-f", c.format}, work).status, 0);
     const ToolRun listing = runOn("disk.d88", {"-j"}, work);
-    ASSERT_EQ(listing.status, 0) << output(listing);
+    ASSERT_EQ(listing.status, 0) << d88test::everything(listing);
     EXPECT_NE(jsonLine(listing.out, c.binName).find(c.binLine), std::string::npos)
         << listing.out;
     EXPECT_NE(jsonLine(listing.out, c.textName).find("\"letters\":\"T\""), std::string::npos);
@@ -539,7 +535,7 @@ TEST(PackFiles, NamesFitEachSystemOrAreShortened) {
       EXPECT_EQ(run.err, formatted(kPackBadName, c.host, c.host));
       continue;
     }
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     EXPECT_NE(jsonLine(runOn("disk.d88", {"-j"}, work).out, c.stored), "") << c.stored;
   }
 }
@@ -567,7 +563,7 @@ TEST(PackFiles, TextLineEndsAreTheMachines) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--ascii", "-a", "disk.d88", "t.txt"});
     const ToolRun run = runPackTool(arguments, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
     // The stored bytes, as -p gives them of a binary's whole records.
     const Bytes raw = recordBytes(dir.file("disk.d88"));
     const std::string disk(raw.begin(), raw.end());
@@ -670,7 +666,7 @@ TEST(PackFiles, BootProgramsGoWhereTheMachineLoadsThem) {
   // Hu-BASIC: the entry in slot 0 record 1, the records from the first
   // free cluster (2: record 32), marked used as a file's (4 records: 83).
   ToolRun run = runPackTool({"--boot", "ipl.bin", "--load", "C000", "--exec", "c003", "hu.d88"}, work);
-  ASSERT_EQ(run.status, 0) << output(run);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
   ASSERT_EQ(runPackTool({"hu.d88", "a.txt"}, work).status, 0);
   Bytes raw = recordBytes(dir.file("hu.d88"));
   EXPECT_EQ(std::string(raw.begin(), raw.begin() + 0x12),
@@ -722,17 +718,17 @@ TEST(PackFiles, FatSubdirectoriesAreMadeAndWrittenInto) {
   ASSERT_EQ(runPackTool({"-F", "fat:2dd", "-o", "disk.d88"}, work).status, 0);
   const std::string time = "1995-07-14 13:45:30";
   ToolRun run = runPackTool({"--time", time, "--mkdir", "games/old", "disk.d88"}, work);
-  ASSERT_EQ(run.status, 0) << output(run);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
   // 40 files: more than a cluster of 32 entries holds, "." and ".." first.
   std::vector<std::string> arguments = {"--time", time, "disk.d88", "--as", "games/a.txt", "a"};
   d88test::writeFile(dir.file("a"), pattern(3000, 0));
   run = runPackTool(arguments, work);
-  ASSERT_EQ(run.status, 0) << output(run);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
   for (int k = 1; k <= 40; ++k) {
     const std::string name = "f" + std::to_string(k);
     d88test::writeFile(dir.file(name), pattern(10, k));
     run = runPackTool({"--time", time, "disk.d88", "--as", "games/old/" + name, name}, work);
-    ASSERT_EQ(run.status, 0) << output(run);
+    ASSERT_EQ(run.status, 0) << d88test::everything(run);
   }
   run = runPackTool({"disk.d88", "--as", "none/x", "a"}, work);
   EXPECT_EQ(run.status, 1);

@@ -31,10 +31,6 @@ using d88test::runPackTool;
 using d88test::TempDir;
 using d88test::ToolRun;
 
-std::string output(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nout:\n" + run.out + "\nerr:\n" + run.err;
-}
-
 // Every regular file under `directory`, by its path inside it, with its
 // bytes.
 std::vector<std::pair<std::string, Bytes>> filesUnder(const std::filesystem::path& directory) {
@@ -123,10 +119,10 @@ TEST(PackRoundTripTest, EveryBuilderDisk) {
     const std::string work = dir.path().string();
     d88test::writeFile(dir.file("a.d88"), d88test::buildContainer({disk.image(), disk.image()}));
     const ToolRun raw = runOn("a.d88", {"--raw", "-d", "raw"}, work);
-    ASSERT_EQ(raw.status, 0) << output(raw);
+    ASSERT_EQ(raw.status, 0) << d88test::everything(raw);
     const ToolRun pack =
         runPackTool({"--name", "DISK", "-o", "b.d88", "raw/01.img", "raw/02.img"}, work);
-    ASSERT_EQ(pack.status, 0) << output(pack);
+    ASSERT_EQ(pack.status, 0) << d88test::everything(pack);
     EXPECT_EQ(pack.out, "");
     EXPECT_EQ(pack.err, "");
     for (const std::vector<std::string>& mode :
@@ -192,7 +188,7 @@ TEST(PackRoundTripTest, OdditiesKept) {
   d88test::writeFile(dir.file("odd.d88"), bytes);
   const std::string work = dir.path().string();
   const ToolRun pack = runPackTool({"-o", "out.d88", "odd.d88"}, work);
-  ASSERT_EQ(pack.status, 0) << output(pack);
+  ASSERT_EQ(pack.status, 0) << d88test::everything(pack);
   EXPECT_EQ(recordsOf(dir.file("out.d88")), recordsOf(dir.file("odd.d88")));
   EXPECT_EQ(d88test::readFile(dir.file("out.d88")), bytes);
   const ToolRun before = runOn("odd.d88", {"--info", "-v"}, work);
@@ -212,7 +208,7 @@ TEST(PackOptionsTest, HeaderFieldsAndLines) {
                                    "a-very-long-file-name.2d", "--blank", "80x2x9x512",
                                    "--protect", "-o", "out.d88"},
                                   work);
-  ASSERT_EQ(run.status, 0) << output(run);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
   EXPECT_EQ(run.err, formatted(kPackNameCut, "a-very-long-file-name"));
   EXPECT_EQ(run.out, formatted(kPackImageLine, 1, "", "2HD", "77x2x8x1024", "1281968") +
                          formatted(kPackImageLine, 2, "a-very-long-file", "2D", "40x2x16x256",
@@ -230,7 +226,7 @@ TEST(PackOptionsTest, HeaderFieldsAndLines) {
   const ToolRun json = runPackTool({"-j", "-n", "--name", "X", "--media", "2dd",
                                     "a-very-long-file-name.2d", "-o", "j.d88"},
                                    work);
-  ASSERT_EQ(json.status, 0) << output(json);
+  ASSERT_EQ(json.status, 0) << d88test::everything(json);
   EXPECT_EQ(json.out,
             "{\"container\":\"j.d88\",\"image\":1,\"source\":\"plain\",\"input\":"
             "\"a-very-long-file-name.2d\",\"imageName\":\"X\",\"storedImageName\":\"58\","
@@ -240,7 +236,7 @@ TEST(PackOptionsTest, HeaderFieldsAndLines) {
   const ToolRun utf8 = runPackTool(
       {"-u", "-v", "--name", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "--blank", "1x1x1x128", "-o", "u.d88"},
       work);
-  ASSERT_EQ(utf8.status, 0) << output(utf8);
+  ASSERT_EQ(utf8.status, 0) << d88test::everything(utf8);
   EXPECT_NE(recordsOf(dir.file("u.d88")).find("image 0 name \x83\x65\x83X\x83g\0"), std::string::npos);
   EXPECT_NE(utf8.out.find(": \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 (2D, 1x1x1x128"), std::string::npos)
       << utf8.out;
@@ -309,7 +305,7 @@ TEST(PackBadInputTest, NothingWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const ToolRun run = runPackTool(c.arguments, work);
-    EXPECT_EQ(run.status, 1) << output(run);
+    EXPECT_EQ(run.status, 1) << d88test::everything(run);
     EXPECT_EQ(run.out, "");
     if (c.usage) {
       EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
@@ -329,7 +325,7 @@ TEST(PackBadInputTest, NothingWritten) {
   // --pad fills what the geometry lacks.
   const ToolRun padded =
       runPackTool({"--geometry", "40x2x16x256", "--pad", "-o", "out.d88", "short.2d"}, work);
-  ASSERT_EQ(padded.status, 0) << output(padded);
+  ASSERT_EQ(padded.status, 0) << d88test::everything(padded);
   // (No file system reads it: status 2, the image written all the same.)
   EXPECT_EQ(runOn("out.d88", {"--raw", "-d", "raw"}, work).status, 2);
   Bytes expected(40 * 2 * 16 * 256 - 100, 0x22);
