@@ -72,6 +72,34 @@ int main(int argc, char** argv) {
     d88test::writeFile(directory + "/" + name + ".raw", raw);
   };
 
+  // A seed once more for each of the other modes and options that the
+  // whole-run target draws from its last two bytes (optionsFrom), so that
+  // the replay of the seeds goes through each: NAME.MODE.
+  const auto inEveryMode = [&](const std::string& name, const Bytes& bytes) {
+    struct Drawn {
+      const char* suffix;
+      uint8_t more;  // the byte before the last
+      uint8_t bits;  // the last
+    };
+    const Drawn modes[] = {
+        {"list", 0x00, 0x41},   // -l -v
+        {"json", 0x00, 0xC1},   // -l -v -u -j
+        {"test", 0x02, 0x02},   // -t -r
+        {"pipe", 0x80, 0x23},   // -p -a NAME...
+        {"info", 0x40, 0x40},   // --info -v
+        {"fixed", 0x10, 0x04},  // -s -f fixed, whose files are held to the records' bytes
+        {"some", 0x00, 0x18},   // -n -i 2,4-70
+        {"text", 0x80, 0x80},   // -a -u
+        {"boot", 0x01, 0x00},   // -b
+    };
+    for (const Drawn& mode : modes) {
+      Bytes drawn = bytes;
+      drawn.push_back(mode.more);
+      drawn.push_back(mode.bits);
+      d88test::writeFile(directory + "/" + name + "." + mode.suffix, drawn);
+    }
+  };
+
   seed("sample.d88", d88test::sampleContainer());
   // Its last two bytes ask the whole-run target for -b -r (unpack_fuzzer.cc).
   Bytes boot = d88test::smallBootVolume();
@@ -135,8 +163,10 @@ int main(int argc, char** argv) {
   }
   seed("names.d88", d88test::buildImage(smallImage(names)));
 
-  seed("two-images.d88", d88test::buildContainer(
-                             {smallImage(filesVolume()), smallImage(chains)}));
+  const Bytes twoImages =
+      d88test::buildContainer({smallImage(filesVolume()), smallImage(chains)});
+  seed("two-images.d88", twoImages);
+  inEveryMode("two-images.d88", twoImages);
 
   // Small multi-image containers, quick to mutate: names shared between
   // images, an image without a system track (its buffers carry over), and
@@ -235,6 +265,7 @@ int main(int argc, char** argv) {
   Image fmImage = fm.image("FM7");
   fmImage.tracks.erase(fmImage.tracks.find(8), fmImage.tracks.end());
   seed("fbasic.d88", d88test::buildImage(fmImage));
+  inEveryMode("fbasic.d88", d88test::buildImage(fmImage));
 
   // A 360 KB FAT volume whose boot record is 256 bytes of another
   // machine's code, read by its media byte FD: a file in cluster 2.

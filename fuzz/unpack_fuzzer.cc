@@ -90,6 +90,7 @@ std::optional<d88test::Bytes> chainBytes(const d88fs::fat::FatTable& table,
                                          const std::vector<int32_t>& trackBytes,
                                          int32_t first, int64_t size) {
   using namespace d88fs::fat;
+  if (size < 0) return std::nullopt;
   const int64_t clusters = (size + kSectorSize - 1) / kSectorSize;
   std::set<int32_t> seen;
   d88test::Bytes bytes;
@@ -344,7 +345,8 @@ void checkFiles(const d88test::MemoryOutputTree& outputs,
     bool known = true;
     bool matches = false;
     for (const Listed& one : listed->second) {
-      fits = fits || size <= one.size;
+      // A size that is negative as stored is none: nothing is written.
+      fits = fits || size <= std::max<int64_t>(one.size, 0);
       known = known && one.bytes.has_value();
       matches = matches || (one.bytes && *one.bytes == file.second);
     }
