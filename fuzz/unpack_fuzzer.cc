@@ -465,9 +465,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Status 1 is a refused file, or a write failure, which the tree in
   // memory never gives.
   if ((status == 1) != refused) d88fuzz::fail("status 1 for a file read, or not for a refused one");
-  if (refused && outputs.nodes().size() > 1) d88fuzz::fail("created for a refused file");
   reader.open(nullptr);
-  checkOutputs(outputs, input, !container, options);
+  if (refused) {
+    // Nothing made, nothing named, nothing placed over the file.
+    if (outputs.nodes().size() > 1 || outputs.escapes() > 0 || !outputs.placed().empty()) {
+      d88fuzz::fail("created for a refused file");
+    }
+  } else {
+    checkOutputs(outputs, input, !container, options);
+  }
   checkWorkDirectory();
   return 0;
 }
