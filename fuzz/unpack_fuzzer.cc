@@ -6,10 +6,11 @@
 // memory (MemoryOutputTree) that holds the container at its name too (so
 // that an entry of that name tries to write over it): no file is written,
 // and an input costs no more than its reading. Afterwards no name may have
-// led out of its directory, the container must be unchanged, nothing may
-// be on disk beside it, and every file made must be no longer than the
-// largest size that the images list for its name (inside an "NN" directory
-// under -s) and, where the images' own records give its bytes, those bytes.
+// led out of its directory, the container must still be the file at its
+// name, nothing may be on disk beside it, and every file made must be no
+// longer than the largest size that the images list for its name (inside an
+// "NN" directory under -s) and, where the images' own records give its
+// bytes, those bytes.
 //
 // A file that is neither a container nor a plain image is run as an archive
 // where the build reads them, and held to the same bounds.
@@ -355,17 +356,27 @@ void checkFiles(const d88test::MemoryOutputTree& outputs,
   }
 }
 
+// Whether the container is still the file at its name: the tree changes a
+// file only by putting another in its place, or a directory.
+bool containerKept(const d88test::MemoryOutputTree& outputs) {
+  const auto input = outputs.nodes().find(kInputName);
+  if (input == outputs.nodes().end() || input->second.directory ||
+      !input->second.identity.known) {
+    return false;
+  }
+  for (const auto& file : outputs.placed()) {
+    if (file.first == kInputName) return false;
+  }
+  return true;
+}
+
 // After a run: nothing named outside its directory, the container in place
 // and unchanged, nothing made in a mode that makes nothing, and the files
 // within their bounds.
 void checkOutputs(const d88test::MemoryOutputTree& outputs, const d88test::Bytes& container,
                   bool plain, const d88unpack::Options& options) {
   if (outputs.escapes() > 0) d88fuzz::fail("named something outside its directory");
-  const auto input = outputs.nodes().find(kInputName);
-  if (input == outputs.nodes().end() || input->second.directory ||
-      input->second.bytes != container) {
-    d88fuzz::fail("the container was written over");
-  }
+  if (!containerKept(outputs)) d88fuzz::fail("the container was written over");
   if (options.mode != d88unpack::Mode::kExtract && options.mode != d88unpack::Mode::kRaw &&
       outputs.nodes().size() > 1) {
     // Only the run and --raw create anything.
@@ -429,9 +440,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reader.openStream(d88unpack::openContainer(kInputName, &identity))) {
     d88fuzz::fail("open failed on a plain file");
   }
-  // What the run writes goes into memory, beside the container at its name.
+  // What the run writes goes into memory, beside the container at its name
+  // (its identity: its bytes are on disk).
   d88test::MemoryOutputTree outputs;
-  outputs.put(kInputName, input, identity);
+  outputs.put(kInputName, {}, identity);
   const bool container = d88::isD88Container(reader);
   // Refused: --geometry with a D88 container, and a file that is none of a
   // size of no plain image without --geometry.
@@ -450,10 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d88unpack::runArchive(options, identity, outputs, &taken, sink, sink, &archiveStatus)) {
       reader.open(nullptr);
       if (outputs.escapes() > 0) d88fuzz::fail("named something outside its directory");
-      const auto kept = outputs.nodes().find(kInputName);
-      if (kept == outputs.nodes().end() || kept->second.bytes != input) {
-        d88fuzz::fail("the archive was written over");
-      }
+      if (!containerKept(outputs)) d88fuzz::fail("the archive was written over");
       checkAnyFiles(outputs);
       checkWorkDirectory();
       return 0;

@@ -116,7 +116,8 @@ void MemoryOutputTree::put(const std::string& path, std::vector<uint8_t> bytes,
   node.identity = identity;
 }
 
-std::unique_ptr<d88unpack::OutputTree::Directory> MemoryOutputTree::openPath(const std::string& path) {
+std::unique_ptr<d88unpack::OutputTree::Directory> MemoryOutputTree::openPath(
+    const std::string& path) {
   if (!path.empty() && path[0] == '/') {
     ++escapes_;
     errno = EACCES;
