@@ -171,7 +171,9 @@ std::map<std::string, std::vector<Listed>> listedFiles(const d88test::Bytes& con
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
 // bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-5 -f
 // (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b), 6 --info in place of the
-// mode (before --raw), 7 -a (with the run and -p).
+// mode, 7 -a (with the run and -p). Bits 2 and 6 together leave the mode
+// of the last byte, so that half the inputs walk the files (the two others
+// a quarter each).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -192,14 +194,15 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
                    (options.mode == d88unpack::Mode::kExtract || options.mode == d88unpack::Mode::kPipe);
   static const char* const kFileSystems[8] = {"", "fat", "fixed", "hubasic", "n88", "", "", ""};
   if (!options.bootSector) options.fileSystem = kFileSystems[(more >> 3) & 7];
-  if (more & (64 | 4)) options.asText = false;
-  if (more & 64) {
+  const uint8_t inPlace = more & (64 | 4);
+  if (inPlace == 64 || inPlace == 4) options.asText = false;
+  if (inPlace == 64) {
     options.mode = d88unpack::Mode::kInfo;
     options.split = false;
     options.noReplace = false;
     options.recursive = false;
     options.names.clear();
-  } else if (more & 4) {
+  } else if (inPlace == 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;
     options.recursive = false;
