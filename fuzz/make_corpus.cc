@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "examples/sample_container.h"
 #include "testing/archive_builder.h"
@@ -38,6 +40,24 @@ FatVolume filesVolume() {
   volume.setEntry(4, d88test::directoryEntry("\xE5GONE", "", 0x20, 0, 0));
   volume.setEntry(5, d88test::directoryEntry("SUB", "", 0x10, 0, 0));
   return volume;
+}
+
+// An N88-BASIC program of `lines` (number, body), each linked to the next as
+// the interpreter stores them from address 1, ended by a link of zero.
+Bytes n88Program(const std::vector<std::pair<uint16_t, Bytes>>& lines) {
+  Bytes program;
+  for (const auto& line : lines) {
+    const size_t next = program.size() + 4 + line.second.size() + 1 + 1;
+    const Bytes header = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
+                          static_cast<uint8_t>(line.first),
+                          static_cast<uint8_t>(line.first >> 8)};
+    program.insert(program.end(), header.begin(), header.end());
+    program.insert(program.end(), line.second.begin(), line.second.end());
+    program.push_back(0x00);
+  }
+  program.push_back(0x00);
+  program.push_back(0x00);
+  return program;
 }
 
 // The plain sector image of `image`: every track's records in slot order,
@@ -239,6 +259,24 @@ int main(int argc, char** argv) {
   n88.addFile("NOTE", "TXT", 0x00, text("note\x1A"));
   n88.storeFile({2, 3}, Bytes(3000, 0x4E));
   n88.setEntry(2, d88test::n88Entry("\xB1\xE0", "", 0x01, 2));
+  // A program of every kind of token the listing shows: keywords, strings,
+  // a comment stored as :REM', ELSE after its colon, DATA, digits, octal,
+  // hexadecimal, line numbers and pointers, integers, floats of both
+  // lengths and codes it does not know; in cluster 4, on a track the cut
+  // keeps.
+  n88.storeFile({4}, n88Program({{10, {0x92, ' ', ',', 0x0C, 0xFF, 0xE5}},
+                          {20, {0x3A, 0x8F, 0xE9, ' ', 0x91, ':', 0x80}},
+                          {30, {0x8F, ' ', 0x91}},
+                          {40, {0x8B, ' ', 'A', 0xF1, 0x12, ' ', 0xDD, ' ', 0x0E, 0x0A, 0x00, ' ',
+                                0x3A, 0x9F, ' ', 0x89, ' ', 0x0D, 0x0C, 0x00}},
+                          {50, {'B', 0xF1, 0x11, ',', 0x1A, ',', 0x0F, 0xFF, ',', 0x1C, 0x00,
+                                0x80, ',', 0x0B, 0x08, 0x00, ',', 0xFF, 0x86, '(', 0xF4, 0x1C,
+                                0x39, 0x30, ')', ',', 0x8A, ' ', 0x0D, 0x34, 0x12}},
+                          {60, {0x1D, 0x00, 0x00, 0x40, 0x81, ',', 0x1D, 0x00, 0x00, 0x00, 0x00,
+                                ',', 0x1F, 0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0x4C, 0x7D}},
+                          {70, {0x84, ' ', '1', ',', '"', ':', 0x91, '"', ':', 0x81}},
+                          {80, {0x80, 0x05, 0xFF, 0x01}}}));
+  n88.setEntry(3, d88test::n88Entry("TOKENS", "BAS", 0x80, 4));
   n88.setFatCopy(2, 3, 0xC2);
   Image n88Image = n88.image("PC88");
   for (int slot = 6; slot < 80; ++slot) {
