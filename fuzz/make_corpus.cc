@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "examples/sample_container.h"
 #include "testing/archive_builder.h"
@@ -40,6 +42,24 @@ FatVolume filesVolume() {
   return volume;
 }
 
+// An N88-BASIC program of `lines` (number, body), each linked to the next as
+// the interpreter stores them from address 1, ended by a link of zero.
+Bytes n88Program(const std::vector<std::pair<uint16_t, Bytes>>& lines) {
+  Bytes program;
+  for (const auto& line : lines) {
+    const size_t next = program.size() + 4 + line.second.size() + 1 + 1;
+    const Bytes header = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
+                          static_cast<uint8_t>(line.first),
+                          static_cast<uint8_t>(line.first >> 8)};
+    program.insert(program.end(), header.begin(), header.end());
+    program.insert(program.end(), line.second.begin(), line.second.end());
+    program.push_back(0x00);
+  }
+  program.push_back(0x00);
+  program.push_back(0x00);
+  return program;
+}
+
 // The plain sector image of `image`: every track's records in slot order,
 // as they are stored (a whole disk of two heads, records stored 1 to S).
 Bytes plainImage(const Image& image) {
@@ -70,6 +90,34 @@ int main(int argc, char** argv) {
     raw.push_back(0x04);
     raw.push_back(0x00);
     d88test::writeFile(directory + "/" + name + ".raw", raw);
+  };
+
+  // A seed once more for each of the other modes and options that the
+  // whole-run target draws from its last two bytes (optionsFrom), so that
+  // the replay of the seeds goes through each: NAME.MODE.
+  const auto inEveryMode = [&](const std::string& name, const Bytes& bytes) {
+    struct Drawn {
+      const char* suffix;
+      uint8_t more;  // the byte before the last
+      uint8_t bits;  // the last
+    };
+    const Drawn modes[] = {
+        {"list", 0x00, 0x41},   // -l -v
+        {"json", 0x00, 0xC1},   // -l -v -u -j
+        {"test", 0x02, 0x02},   // -t -r
+        {"pipe", 0x80, 0x23},   // -p -a NAME...
+        {"info", 0x40, 0x40},   // --info -v
+        {"fixed", 0x10, 0x04},  // -s -f fixed, whose files are held to the records' bytes
+        {"some", 0x00, 0x18},   // -n -i 2,4-70
+        {"text", 0x80, 0x80},   // -a -u
+        {"boot", 0x01, 0x00},   // -b
+    };
+    for (const Drawn& mode : modes) {
+      Bytes drawn = bytes;
+      drawn.push_back(mode.more);
+      drawn.push_back(mode.bits);
+      d88test::writeFile(directory + "/" + name + "." + mode.suffix, drawn);
+    }
   };
 
   seed("sample.d88", d88test::sampleContainer());
@@ -135,8 +183,10 @@ int main(int argc, char** argv) {
   }
   seed("names.d88", d88test::buildImage(smallImage(names)));
 
-  seed("two-images.d88", d88test::buildContainer(
-                             {smallImage(filesVolume()), smallImage(chains)}));
+  const Bytes twoImages =
+      d88test::buildContainer({smallImage(filesVolume()), smallImage(chains)});
+  seed("two-images.d88", twoImages);
+  inEveryMode("two-images.d88", twoImages);
 
   // Small multi-image containers, quick to mutate: names shared between
   // images, an image without a system track (its buffers carry over), and
@@ -209,6 +259,24 @@ int main(int argc, char** argv) {
   n88.addFile("NOTE", "TXT", 0x00, text("note\x1A"));
   n88.storeFile({2, 3}, Bytes(3000, 0x4E));
   n88.setEntry(2, d88test::n88Entry("\xB1\xE0", "", 0x01, 2));
+  // A program of every kind of token the listing shows: keywords, strings,
+  // a comment stored as :REM', ELSE after its colon, DATA, digits, octal,
+  // hexadecimal, line numbers and pointers, integers, floats of both
+  // lengths and codes it does not know; in cluster 4, on a track the cut
+  // keeps.
+  n88.storeFile({4}, n88Program({{10, {0x92, ' ', ',', 0x0C, 0xFF, 0xE5}},
+                          {20, {0x3A, 0x8F, 0xE9, ' ', 0x91, ':', 0x80}},
+                          {30, {0x8F, ' ', 0x91}},
+                          {40, {0x8B, ' ', 'A', 0xF1, 0x12, ' ', 0xDD, ' ', 0x0E, 0x0A, 0x00, ' ',
+                                0x3A, 0x9F, ' ', 0x89, ' ', 0x0D, 0x0C, 0x00}},
+                          {50, {'B', 0xF1, 0x11, ',', 0x1A, ',', 0x0F, 0xFF, ',', 0x1C, 0x00,
+                                0x80, ',', 0x0B, 0x08, 0x00, ',', 0xFF, 0x86, '(', 0xF4, 0x1C,
+                                0x39, 0x30, ')', ',', 0x8A, ' ', 0x0D, 0x34, 0x12}},
+                          {60, {0x1D, 0x00, 0x00, 0x40, 0x81, ',', 0x1D, 0x00, 0x00, 0x00, 0x00,
+                                ',', 0x1F, 0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0x4C, 0x7D}},
+                          {70, {0x84, ' ', '1', ',', '"', ':', 0x91, '"', ':', 0x81}},
+                          {80, {0x80, 0x05, 0xFF, 0x01}}}));
+  n88.setEntry(3, d88test::n88Entry("TOKENS", "BAS", 0x80, 4));
   n88.setFatCopy(2, 3, 0xC2);
   Image n88Image = n88.image("PC88");
   for (int slot = 6; slot < 80; ++slot) {
@@ -235,6 +303,7 @@ int main(int argc, char** argv) {
   Image fmImage = fm.image("FM7");
   fmImage.tracks.erase(fmImage.tracks.find(8), fmImage.tracks.end());
   seed("fbasic.d88", d88test::buildImage(fmImage));
+  inEveryMode("fbasic.d88", d88test::buildImage(fmImage));
 
   // A 360 KB FAT volume whose boot record is 256 bytes of another
   // machine's code, read by its media byte FD: a file in cluster 2.

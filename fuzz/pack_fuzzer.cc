@@ -26,11 +26,19 @@ struct Track {
   bool present = false;  // the slot refers to track data
 };
 
+// Room for the headers of a walk of a slot, as many as a slot may hold:
+// made once, since making it for every walk would cost an input more than
+// its reading.
+std::vector<d88::RecordHeader>& headerRoom() {
+  static std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  return headers;
+}
+
 // Whether the records of the image selected in `reader`, slot by slot as it
 // walks them, hold no more bytes than the file: where slots share records
 // a copy would be larger, and d88pack refuses the image.
 bool fitsTheFile(d88::D88Reader& reader) {
-  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  std::vector<d88::RecordHeader>& headers = headerRoom();
   int64_t walked = 0;
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     const int32_t count = reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords);
@@ -48,7 +56,7 @@ bool fitsTheFile(d88::D88Reader& reader) {
 std::vector<Track> walk(d88::D88Reader& reader, const std::vector<int32_t>& most) {
   const d88::D88Source source(reader);
   std::vector<Track> tracks(static_cast<size_t>(d88::kTrackSlots));
-  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  std::vector<d88::RecordHeader>& headers = headerRoom();
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     Track& track = tracks[static_cast<size_t>(slot)];
     const int32_t count = reader.readRecordHeaders(slot, headers.data(),

@@ -1,13 +1,16 @@
 // Fuzz target for a whole run: the input is a container, placed inside the
-// working directory as "input.d88" (so that an entry of that name tries to
-// write over it), and the run goes through runContainer as the program's
-// does, with options drawn from the input's last two bytes (optionsFrom) and
-// given to the program's own parser as its command line, so that every mode
-// is fuzzed. Afterwards nothing may have appeared beside the
-// working directory, the container must be unchanged, and everything else
-// in the working directory must be a regular file no longer than the largest
-// size that the images list for its name (inside an "NN" directory under
-// -s). The files are removed after each input.
+// working directory as "input.d88", and the run goes through runContainer
+// as the program's does, with options drawn from the input's last two bytes
+// (optionsFrom) and given to the program's own parser as its command line,
+// so that every mode is fuzzed. What the run writes goes into a tree in
+// memory (MemoryOutputTree) that holds the container at its name too (so
+// that an entry of that name tries to write over it): no file is written,
+// and an input costs no more than its reading. Afterwards no name may have
+// led out of its directory, the container must still be the file at its
+// name, nothing may be on disk beside it, and every file made must be no
+// longer than the largest size that the images list for its name (inside an
+// "NN" directory under -s) and, where the images' own records give its
+// bytes, those bytes.
 //
 // A file that is neither a container nor a plain image is run as an archive
 // where the build reads them, and held to the same bounds.
@@ -17,6 +20,7 @@
 // container is read as a plain sector image, and may give --geometry from
 // the two bytes before it.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,10 +35,12 @@
 #include "d88/plain_image.h"
 #include "fuzz/fuzz_support.h"
 #include "testing/d88_builder.h"
+#include "testing/memory_output_tree.h"
 #include "testing/reference_reader.h"
 #include "fs/fat/boot_volume.h"
 #include "fs/fat/fat_entry.h"
 #include "fs/fat/fixed_geometry.h"
+#include "fs/fat/volume_loader.h"
 #include "tool/archive_run.h"
 #include "tool/container_run.h"
 #include "tool/encoding.h"
@@ -69,32 +75,95 @@ class InWorkDirectory {
   const fs::path previous_;
 };
 
-// For every name that some image lists (as `names` shows it), the largest
-// size listed for it. The directories are read by the reference reader, with
-// the carry-over of a run: an image whose directory cannot be read lists the
-// one before again.
-std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
-                                           const d88unpack::Encoding& names) {
+// What an image lists for a name: its size and, where the image's own
+// records determine them, its bytes.
+struct Listed {
+  int64_t size = 0;
+  std::optional<d88test::Bytes> bytes;
+};
+
+// The bytes of the file of `size` bytes from cluster `first`, where every
+// cluster of its chain is in range, met once, and was loaded from this
+// image (`trackBytes`: what each track's read delivered), and the chain ends
+// with its last cluster; none otherwise.
+std::optional<d88test::Bytes> chainBytes(const d88fs::fat::FatTable& table,
+                                         const std::vector<uint8_t>& area,
+                                         const std::vector<int32_t>& trackBytes,
+                                         int32_t first, int64_t size) {
+  using namespace d88fs::fat;
+  if (size < 0) return std::nullopt;
+  const int64_t clusters = (size + kSectorSize - 1) / kSectorSize;
+  std::set<int32_t> seen;
+  d88test::Bytes bytes;
+  int32_t cluster = first;
+  for (int64_t k = 0; k < clusters; ++k) {
+    if (cluster < kFirstCluster || cluster > kLastCluster || !seen.insert(cluster).second) {
+      return std::nullopt;
+    }
+    const int32_t sector = cluster - kFirstCluster;
+    const int32_t track = sector / (kLastRecord - kFirstRecord + 1);
+    const int32_t inTrack = sector % (kLastRecord - kFirstRecord + 1);
+    if (track == 0 || inTrack >= trackBytes[static_cast<size_t>(track)] / kSectorSize) {
+      return std::nullopt;
+    }
+    const auto at = area.begin() + int64_t{sector} * kSectorSize;
+    bytes.insert(bytes.end(), at, at + kSectorSize);
+    const int32_t next = table[static_cast<size_t>(cluster)];
+    if (k + 1 == clusters && next != kEndOfChain) return std::nullopt;
+    cluster = next;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  return bytes;
+}
+
+// For every name that some image lists (as `names` shows it), what each
+// image lists for it, as the fixed geometry reads the images. The images
+// are read by the reference reader with the carry-over of a run: what an
+// image lacks keeps the image before's bytes. Bytes are known only for a
+// file whose FAT, directory and every cluster this image holds whole, so
+// that the images the run passes over do not matter.
+std::map<std::string, std::vector<Listed>> listedFiles(const d88test::Bytes& container,
+                                                       const d88unpack::Encoding& names) {
+  using namespace d88fs::fat;
   d88test::ReferenceReader reference(container);
-  std::map<std::string, int64_t> sizes;
-  d88fs::fat::RootDirectory directory{};
+  std::map<std::string, std::vector<Listed>> files;
+  RootDirectory directory{};
+  std::array<uint8_t, kFatSectorSize> fat{};
+  std::vector<uint8_t> area(static_cast<size_t>(kDiskAreaSize), 0);
   for (int32_t i = 0; i < reference.imageCount(); ++i) {
     reference.selectImage(i);
-    reference.setSectorRange(d88fs::fat::kFirstRecord, d88fs::fat::kLastRecord);
-    reference.readSectors(d88fs::fat::kSystemTrack, d88fs::fat::kSystemTrack / 2,
-                          d88fs::fat::kSystemTrack % 2,
-                          d88fs::fat::kRootDirectoryRecord, d88fs::fat::kSizeCode,
-                          directory.data(), d88fs::fat::kRootDirectorySize);
-    for (int32_t e = 0; e < d88fs::fat::kRootEntries; ++e) {
-      const uint8_t* bytes = directory.data() + e * d88fs::fat::kDirectoryEntrySize;
-      if (bytes[0] == d88fs::fat::kEndOfDirectory) break;
-      if (bytes[0] == d88fs::fat::kDeletedEntry) continue;
-      const d88fs::Entry entry = d88fs::fat::decodeDirectoryEntry(bytes);
-      int64_t& size = sizes[names.show(entry.name).text];
-      size = std::max<int64_t>(size, entry.size);
+    reference.setSectorRange(kFirstRecord, kLastRecord);
+    const int32_t directoryBytes =
+        reference.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2,
+                              kRootDirectoryRecord, kSizeCode, directory.data(),
+                              kRootDirectorySize);
+    const int32_t fatBytes =
+        reference.readSectors(kSystemTrack, kSystemTrack / 2, kSystemTrack % 2, kFatRecord,
+                              kSizeCode, fat.data(), kFatSectorSize);
+    std::vector<int32_t> trackBytes(static_cast<size_t>(kTracks), 0);
+    for (int32_t t = 1; t < kTracks; ++t) {
+      trackBytes[static_cast<size_t>(t)] =
+          reference.readSectors(t, t / 2, t % 2, kFirstRecord, kSizeCode,
+                                area.data() + int64_t{t} * kTrackSize, kTrackSize);
+    }
+    FatTable table{};
+    unpackFat(fat, table);
+    const bool whole = directoryBytes == kRootDirectorySize && fatBytes == kFatSectorSize;
+    for (int32_t e = 0; e < kRootEntries; ++e) {
+      const uint8_t* bytes = directory.data() + e * kDirectoryEntrySize;
+      if (bytes[0] == kEndOfDirectory) break;
+      if (bytes[0] == kDeletedEntry) continue;
+      const d88fs::Entry entry = decodeDirectoryEntry(bytes);
+      Listed listed;
+      listed.size = entry.size;
+      if (whole) {
+        listed.bytes = chainBytes(table, area, trackBytes, bytes[26] | bytes[27] << 8,
+                                  entry.size);
+      }
+      files[names.show(entry.name).text].push_back(std::move(listed));
     }
   }
-  return sizes;
+  return files;
 }
 
 // The options that the last byte of the input names: bits 0-1 the mode (run,
@@ -102,7 +171,9 @@ std::map<std::string, int64_t> listedSizes(const d88test::Bytes& container,
 // 6 -v (not with -p), 7 -u, and -j with both 6 and 7; the byte before it:
 // bit 0 -b, 1 -r (not with --raw), 2 --raw in place of the mode, 3-5 -f
 // (1 fat, 2 fixed, 3 hubasic, 4 n88; not with -b), 6 --info in place of the
-// mode (before --raw), 7 -a (with the run and -p).
+// mode, 7 -a (with the run and -p). Bits 2 and 6 together leave the mode
+// of the last byte, so that half the inputs walk the files (the two others
+// a quarter each).
 d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
   d88unpack::Options options;
   const uint8_t bits = size > 0 ? data[size - 1] : 0;
@@ -123,14 +194,15 @@ d88unpack::Options optionsFrom(const uint8_t* data, size_t size) {
                    (options.mode == d88unpack::Mode::kExtract || options.mode == d88unpack::Mode::kPipe);
   static const char* const kFileSystems[8] = {"", "fat", "fixed", "hubasic", "n88", "", "", ""};
   if (!options.bootSector) options.fileSystem = kFileSystems[(more >> 3) & 7];
-  if (more & (64 | 4)) options.asText = false;
-  if (more & 64) {
+  const uint8_t inPlace = more & (64 | 4);
+  if (inPlace == 64 || inPlace == 4) options.asText = false;
+  if (inPlace == 64) {
     options.mode = d88unpack::Mode::kInfo;
     options.split = false;
     options.noReplace = false;
     options.recursive = false;
     options.names.clear();
-  } else if (more & 4) {
+  } else if (inPlace == 4) {
     options.mode = d88unpack::Mode::kRaw;
     options.split = false;
     options.recursive = false;
@@ -245,66 +317,80 @@ bool isSplitDirectoryName(const std::string& name) {
          name[1] <= '9';
 }
 
-// Under -b, -r and --raw: every file below `directory` is a regular file of
-// no more than a volume's bytes, in real directories.
-void checkAnyFiles(const fs::path& directory) {
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    if (entry.path().filename() == kInputName && directory == workDirectory()) continue;
-    if (entry.is_symlink()) d88fuzz::fail("made a link");
-    if (entry.is_directory()) {
-      checkAnyFiles(entry.path());
-    } else if (!entry.is_regular_file()) {
-      d88fuzz::fail("made something that is not a file");
-    } else if (static_cast<int64_t>(entry.file_size()) > d88fs::fat::kMostVolumeBytes) {
-      d88fuzz::fail("a file longer than any volume");
+// Under -b, -r and --raw: every file made is no longer than any volume.
+void checkAnyFiles(const d88test::MemoryOutputTree& outputs) {
+  for (const auto& file : outputs.placed()) {
+    if (static_cast<int64_t>(file.second.size()) > d88fs::fat::kMostVolumeBytes) {
+      d88fuzz::fail("a file longer than any volume: " + file.first);
     }
   }
 }
 
-// Every file below `directory` is one that some image lists, no longer than
-// its largest listed size; under -s, directories "NN" hold the files.
-void checkFiles(const fs::path& directory, const std::map<std::string, int64_t>& sizes,
-                bool split) {
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name == kInputName && directory == workDirectory()) continue;
-    if (split && directory == workDirectory() && entry.is_directory() &&
-        !entry.is_symlink() && isSplitDirectoryName(name)) {
-      checkFiles(entry.path(), sizes, false);
-      continue;
+// Every file made is one that some image lists, in the top directory or,
+// under -s, in a directory "NN" there; no longer than the largest size
+// listed for it, and of the bytes of one image's listing where any image
+// that lists it knows its bytes.
+void checkFiles(const d88test::MemoryOutputTree& outputs,
+                const std::map<std::string, std::vector<Listed>>& files, bool split) {
+  for (const auto& node : outputs.nodes()) {
+    if (!node.second.directory) continue;
+    if (!split || !isSplitDirectoryName(node.first)) {
+      d88fuzz::fail("made a directory: " + node.first);
     }
-    if (entry.is_symlink() || !entry.is_regular_file()) {
-      d88fuzz::fail("made something that is not a file: " + name);
+  }
+  for (const auto& file : outputs.placed()) {
+    const size_t slash = file.first.find('/');
+    const std::string name = slash == std::string::npos ? file.first
+                                                        : file.first.substr(slash + 1);
+    const auto listed = files.find(name);
+    if (listed == files.end()) d88fuzz::fail("made a file no image lists: " + file.first);
+    const int64_t size = static_cast<int64_t>(file.second.size());
+    bool fits = false;
+    bool known = true;
+    bool matches = false;
+    for (const Listed& one : listed->second) {
+      // A size that is negative as stored is none: nothing is written.
+      fits = fits || size <= std::max<int64_t>(one.size, 0);
+      known = known && one.bytes.has_value();
+      matches = matches || (one.bytes && *one.bytes == file.second);
     }
-    const auto listed = sizes.find(name);
-    if (listed == sizes.end()) d88fuzz::fail("made a file no image lists: " + name);
-    if (static_cast<int64_t>(entry.file_size()) > listed->second) {
-      d88fuzz::fail("file longer than its size: " + name);
-    }
+    if (!fits) d88fuzz::fail("file longer than its size: " + file.first);
+    if (known && !matches) d88fuzz::fail("file not of the bytes its image lists: " + file.first);
   }
 }
 
-void checkDirectories(const d88test::Bytes& container, bool plain,
-                      const d88unpack::Options& options) {
-  for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
-    const std::string name = entry.path().filename().string();
-    if (name != "work") d88fuzz::fail("wrote outside: " + name);
+// Whether the container is still the file at its name: the tree changes a
+// file only by putting another in its place, or a directory.
+bool containerKept(const d88test::MemoryOutputTree& outputs) {
+  const auto input = outputs.nodes().find(kInputName);
+  if (input == outputs.nodes().end() || input->second.directory ||
+      !input->second.identity.known) {
+    return false;
   }
-  if (d88test::readFile((workDirectory() / kInputName).string()) != container) {
-    d88fuzz::fail("the container was written over");
+  for (const auto& file : outputs.placed()) {
+    if (file.first == kInputName) return false;
   }
-  if (options.mode != d88unpack::Mode::kExtract && options.mode != d88unpack::Mode::kRaw) {
+  return true;
+}
+
+// After a run: nothing named outside its directory, the container in place
+// and unchanged, nothing made in a mode that makes nothing, and the files
+// within their bounds.
+void checkOutputs(const d88test::MemoryOutputTree& outputs, const d88test::Bytes& container,
+                  bool plain, const d88unpack::Options& options) {
+  if (outputs.escapes() > 0) d88fuzz::fail("named something outside its directory");
+  if (!containerKept(outputs)) d88fuzz::fail("the container was written over");
+  if (options.mode != d88unpack::Mode::kExtract && options.mode != d88unpack::Mode::kRaw &&
+      outputs.nodes().size() > 1) {
     // Only the run and --raw create anything.
-    for (const auto& entry : fs::directory_iterator(workDirectory())) {
-      if (entry.path().filename() != kInputName) d88fuzz::fail("created in a mode that does not");
-    }
+    d88fuzz::fail("created in a mode that does not");
   }
   // The reference reader knows the root directory of the fixed geometry,
   // which -f fixed reads every image with; other volumes and modes are held
   // to the bounds alone.
   if (options.fileSystem != "fixed" || options.recursive ||
       options.mode == d88unpack::Mode::kRaw) {
-    checkAnyFiles(workDirectory());
+    checkAnyFiles(outputs);
     return;
   }
   d88unpack::Cp932Converter converter;
@@ -313,21 +399,29 @@ void checkDirectories(const d88test::Bytes& container, bool plain,
                                                  : d88unpack::Encoding();
   // A plain image's records, laid out as a D88 container, are read by the
   // reference reader as the run reads the plain image.
-  checkFiles(workDirectory(), listedSizes(plain ? asD88(container, options) : container, names),
-             options.split);
+  std::map<std::string, std::vector<Listed>> files =
+      listedFiles(plain ? asD88(container, options) : container, names);
+  // -a writes text converted: its bytes are held to no listing.
+  if (options.asText) {
+    for (auto& name : files) {
+      for (Listed& one : name.second) one.bytes.reset();
+    }
+  }
+  checkFiles(outputs, files, options.split);
 }
 
-// After an archive's run: nothing beside the working directory, the input
-// unchanged, and everything made within the bounds of any volume.
-void checkArchiveRun(const d88test::Bytes& archive) {
+// Nothing beside the input in the working directory on disk: every output
+// went into the tree.
+void checkWorkDirectory() {
+  for (const auto& entry : fs::directory_iterator(workDirectory())) {
+    if (entry.path().filename() != kInputName) {
+      d88fuzz::fail("wrote on disk: " + entry.path().filename().string());
+    }
+  }
   for (const auto& entry : fs::directory_iterator(fs::path(d88fuzz::scratchDirectory()))) {
     const std::string name = entry.path().filename().string();
     if (name != "work") d88fuzz::fail("wrote outside: " + name);
   }
-  if (d88test::readFile((workDirectory() / kInputName).string()) != archive) {
-    d88fuzz::fail("the archive was written over");
-  }
-  checkAnyFiles(workDirectory());
 }
 
 }  // namespace
@@ -349,6 +443,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reader.openStream(d88unpack::openContainer(kInputName, &identity))) {
     d88fuzz::fail("open failed on a plain file");
   }
+  // What the run writes goes into memory, beside the container at its name
+  // (its identity: its bytes are on disk).
+  d88test::MemoryOutputTree outputs;
+  outputs.put(kInputName, {}, identity);
   const bool container = d88::isD88Container(reader);
   // Refused: --geometry with a D88 container, and a file that is none of a
   // size of no plain image without --geometry.
@@ -364,30 +462,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.container = kInputName;
     std::set<std::string> taken;
     int archiveStatus = 0;
-    if (d88unpack::runArchive(options, identity, &taken, sink, sink, &archiveStatus)) {
+    if (d88unpack::runArchive(options, identity, outputs, &taken, sink, sink, &archiveStatus)) {
       reader.open(nullptr);
-      checkArchiveRun(input);
-      for (const auto& entry : fs::directory_iterator(workDirectory())) {
-        fs::remove_all(entry.path());
-      }
+      if (outputs.escapes() > 0) d88fuzz::fail("named something outside its directory");
+      if (!containerKept(outputs)) d88fuzz::fail("the archive was written over");
+      checkAnyFiles(outputs);
+      checkWorkDirectory();
       return 0;
     }
   }
   // The run's file systems are made anew for every input, so that a finding
   // does not depend on the inputs run before it.
-  const int status = d88unpack::runContainer(reader, options, identity, sink, sink);
-  // Status 1 is a refused file, or a write failure, which a scratch
-  // directory never gives.
+  const int status = d88unpack::runContainer(reader, options, identity, outputs, sink, sink);
+  // Status 1 is a refused file, or a write failure, which the tree in
+  // memory never gives.
   if ((status == 1) != refused) d88fuzz::fail("status 1 for a file read, or not for a refused one");
-  if (refused) {
-    for (const auto& entry : fs::directory_iterator(workDirectory())) {
-      if (entry.path().filename() != kInputName) d88fuzz::fail("created for a refused file");
-    }
-  }
   reader.open(nullptr);
-  checkDirectories(input, !container, options);
-  for (const auto& entry : fs::directory_iterator(workDirectory())) {
-    fs::remove_all(entry.path());
+  if (refused) {
+    // Nothing made, nothing named, nothing placed over the file.
+    if (outputs.nodes().size() > 1 || outputs.escapes() > 0 || !outputs.placed().empty()) {
+      d88fuzz::fail("created for a refused file");
+    }
+  } else {
+    checkOutputs(outputs, input, !container, options);
   }
+  checkWorkDirectory();
   return 0;
 }

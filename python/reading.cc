@@ -12,6 +12,7 @@
 #include "tool/file_content.h"
 #include "tool/listing.h"
 #include "tool/messages.h"
+#include "tool/output_tree.h"
 
 namespace d88py {
 
@@ -129,7 +130,9 @@ std::string runTool(d88::D88Reader& reader, const d88unpack::Options& options,
                     const d88unpack::FileIdentity& identity) {
   MemoryStream listing;
   MemoryStream messages;
-  d88unpack::runContainer(reader, options, identity, listing.stream(), messages.stream());
+  d88unpack::SystemOutputTree outputs;  // the modes that list make nothing
+  d88unpack::runContainer(reader, options, identity, outputs, listing.stream(),
+                          messages.stream());
   return listing.take();
 }
 
@@ -205,8 +208,9 @@ OpenResult catalogueLines(const std::string& path, const std::string& container,
     MemoryStream messages;
     std::set<std::string> taken;
     int status = 0;
-    if (!d88unpack::runArchive(options, identity, &taken, listing.stream(), messages.stream(),
-                               &status)) {
+    d88unpack::SystemOutputTree outputs;  // listing only: nothing is made
+    if (!d88unpack::runArchive(options, identity, outputs, &taken, listing.stream(),
+                               messages.stream(), &status)) {
       return notAContainer(utf8, path);
     }
     *lines = listing.take();

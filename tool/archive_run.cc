@@ -172,7 +172,7 @@ std::FILE* reopenArchiveMember(std::FILE* member) {
   return stream;
 }
 
-bool runArchive(const Options& options, const FileIdentity& archive,
+bool runArchive(const Options& options, const FileIdentity& archive, OutputTree& outputs,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
                 int* status, TestTotals* totals) {
   ArchiveReader reader;
@@ -278,7 +278,7 @@ bool runArchive(const Options& options, const FileIdentity& archive,
     if (!options.json && !options.quiet && options.mode != Mode::kPipe) {
       report(listing, shown, kArchiveMemberLine, label);
     }
-    result = worse(result, runContainer(disk, one, archive, listing, messages, totals));
+    result = worse(result, runContainer(disk, one, archive, outputs, listing, messages, totals));
   }
   if (!damaged && disks == 0) {
     report(messages, shown, kArchiveNoDisk, options.container);

@@ -10,6 +10,7 @@
 #include "d88/d88_reader.h"
 #include "tool/encoding.h"
 #include "tool/options.h"
+#include "tool/output_tree.h"
 #include "tool/pack_options.h"
 #include "tool/platform.h"
 #include "tool/test_output.h"
@@ -25,7 +26,8 @@ bool buildReadsArchives();
 bool looksLikeArchive(d88::D88Reader& reader);
 
 // Runs `options` over the archive at options.container, whose file has
-// the identity `archive` (never written over): reads its members once, in
+// the identity `archive` (never written over), making what it writes in
+// `outputs`: reads its members once, in
 // archive order, and runs every member that is a D88 container or a plain
 // image of a known size through runContainer(), as "ARCHIVE/MEMBER" (the
 // member's file name, in UTF-8 under -u and -j; Shift_JIS names converted
@@ -42,7 +44,7 @@ bool looksLikeArchive(d88::D88Reader& reader);
 // or holds no disk; 1 when no temporary file can be made for a large
 // member. -t adds each disk's verdict to `totals` where it is not null.
 // Throws std::bad_alloc as runContainer() does.
-bool runArchive(const Options& options, const FileIdentity& archive,
+bool runArchive(const Options& options, const FileIdentity& archive, OutputTree& outputs,
                 std::set<std::string>* taken, std::FILE* listing, std::FILE* messages,
                 int* status, TestTotals* totals = nullptr);
 

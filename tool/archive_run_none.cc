@@ -5,8 +5,8 @@ namespace d88unpack {
 
 bool buildReadsArchives() { return false; }
 
-bool runArchive(const Options&, const FileIdentity&, std::set<std::string>*, std::FILE*,
-                std::FILE*, int*, TestTotals*) {
+bool runArchive(const Options&, const FileIdentity&, OutputTree&, std::set<std::string>*,
+                std::FILE*, std::FILE*, int*, TestTotals*) {
   return false;
 }
 

@@ -29,8 +29,9 @@ namespace d88unpack {
 namespace {
 
 std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdentity& container,
-                                        const Reporting& reporting, const Encoding& fileNames,
-                                        std::FILE* listing, TestTotals* totals) {
+                                        OutputTree& outputs, const Reporting& reporting,
+                                        const Encoding& fileNames, std::FILE* listing,
+                                        TestTotals* totals) {
   switch (options.mode) {
     case Mode::kList:
       return std::make_unique<ListOutput>(reporting);
@@ -44,7 +45,7 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
     case Mode::kInfo:  // walks no entries: writeInfo
       break;
   }
-  return std::make_unique<ExtractOutput>(options, container, reporting, fileNames);
+  return std::make_unique<ExtractOutput>(options, container, outputs, reporting, fileNames);
 }
 
 // --raw: each selected image as NN.img in the output directory, a line for
@@ -52,18 +53,17 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 // most its own bytes, and all of them at most twice the file's size: what
 // the bounds leave out is reported.
 int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
-                   const FileIdentity& container, const Reporting& reporting,
-                   std::FILE* listing) {
+                   const FileIdentity& container, OutputTree& outputs,
+                   const Reporting& reporting, std::FILE* listing) {
   // Made at the start, but under -m when the first image is written into
   // it, so that a container from which nothing is written leaves none.
-  OutputDirectory directory;
-  bool opened = options.outputDirectory.empty();
+  std::unique_ptr<OutputTree::Directory> directory;
   const auto open = [&] {
-    if (!opened && !directory.openPath(options.outputDirectory)) {
+    if (directory == nullptr) directory = outputs.openPath(options.outputDirectory);
+    if (directory == nullptr) {
       reporting.directoryFailure(options.outputDirectory);
       return false;
     }
-    opened = true;
     return true;
   };
   if (!options.many && !open()) return 1;
@@ -95,8 +95,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     const std::string shownPath =
         options.outputDirectory.empty() ? name : options.outputDirectory + "/" + name;
     if (!open()) return 1;
-    OutputFile out;
-    switch (out.create(directory, name, container, options.noReplace)) {
+    std::unique_ptr<OutputTree::File> out;
+    switch (directory->create(name, container, options.noReplace, &out)) {
       case OutputFile::Created::kCreated:
         break;
       case OutputFile::Created::kExists:
@@ -109,7 +109,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
         reporting.writeFailure(shownPath);
         return 1;
     }
-    RawSink sink(out, rawImageLimit(source, budget));
+    RawSink sink(*out, rawImageLimit(source, budget));
     std::vector<SectorPlace> lacking;
     if (geometry != nullptr) {
       readRawImage(source, *geometry, sink, &lacking);
@@ -117,7 +117,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
       readRecordDump(source, sink, &lacking);
     }
     budget -= sink.kept();
-    const OutputFile::Placed placed = sink.flush() ? out.close() : OutputFile::Placed::kFailed;
+    const OutputFile::Placed placed = sink.flush() ? out->close() : OutputFile::Placed::kFailed;
     if (placed == OutputFile::Placed::kIsContainer) {
       reporting.named(name, kUnsafeName);
       continue;
@@ -147,8 +147,8 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
 }  // namespace
 
 int runContainer(d88::D88Reader& reader, const Options& options,
-                 const FileIdentity& container, std::FILE* listing, std::FILE* messages,
-                 TestTotals* totals) {
+                 const FileIdentity& container, OutputTree& outputs, std::FILE* listing,
+                 std::FILE* messages, TestTotals* totals) {
   // UTF-8 is needed for -u, for -j's names, and where the system takes file
   // names so; the converter is opened only then.
   // -j alone converts only the names that are not ASCII: its converter is
@@ -227,14 +227,15 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
     return withEndOfFile(
-        writeRawImages(source, images, options, container, reporting, lineStream));
+        writeRawImages(source, images, options, container, outputs, reporting, lineStream));
   }
   if (options.mode == Mode::kInfo) {
     return withEndOfFile(writeInfo(source, images, options, reporting, listingShown, utf8,
                                    options.json ? listing : lineStream));
   }
-  const std::unique_ptr<EntryOutput> output = makeOutput(
-      options, container, reporting, convertFileNames ? utf8 : storedFileNames, listing, totals);
+  const std::unique_ptr<EntryOutput> output =
+      makeOutput(options, container, outputs, reporting,
+                 convertFileNames ? utf8 : storedFileNames, listing, totals);
   if (!output->start()) return 1;
   if (options.mode == Mode::kPipe) useBinaryOutput(listing);
   WalkSelection selection;

@@ -6,6 +6,7 @@
 
 #include "d88/d88_reader.h"
 #include "tool/options.h"
+#include "tool/output_tree.h"
 #include "tool/platform.h"
 #include "tool/test_output.h"
 
@@ -23,7 +24,8 @@ namespace d88unpack {
 // handing every selected entry to the output of the mode: files created
 // (extract.h), listing only (list_output.h), damage reported
 // (test_output.h), bytes to `listing` (pipe_output.h). `container` is the
-// identity of the container's file, which is never written over.
+// identity of the container's file, which is never written over. The run
+// and --raw make their directories and files in `outputs`.
 //
 // After the last image, reports on `messages` every image number asked for
 // past the last image and every NAME that matched no entry; then makes sure
@@ -38,8 +40,8 @@ namespace d88unpack {
 // there or the test found damage; 0 otherwise. Throws std::bad_alloc when
 // the memory of the file systems cannot be had.
 int runContainer(d88::D88Reader& reader, const Options& options,
-                 const FileIdentity& container, std::FILE* listing, std::FILE* messages,
-                 TestTotals* totals = nullptr);
+                 const FileIdentity& container, OutputTree& outputs, std::FILE* listing,
+                 std::FILE* messages, TestTotals* totals = nullptr);
 
 }  // namespace d88unpack
 

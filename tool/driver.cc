@@ -15,6 +15,7 @@
 #include "tool/messages.h"
 #include "tool/operand_names.h"
 #include "tool/options.h"
+#include "tool/output_tree.h"
 #include "tool/platform.h"
 #include "tool/terminal_language.h"
 #include "tool/test_output.h"
@@ -110,6 +111,7 @@ int runOne(const Options& options, std::set<std::string>* taken, TestTotals* tot
   reader.allowInPlace(true);
   std::FILE* const stream = openContainer(options.container.c_str(), &container);
   std::string reason = stream == nullptr ? failureReason() : "";
+  SystemOutputTree outputs;
   const bool seekable = stream == nullptr || isSeekable(stream);
   if (!reader.openStream(stream)) {
     // The path as given; the text in the encoding of the run's messages.
@@ -136,8 +138,8 @@ int runOne(const Options& options, std::set<std::string>* taken, TestTotals* tot
       std::set<std::string> ownNames;
       TestTotals ownTotals;
       int status = 0;
-      if (runArchive(options, container, taken != nullptr ? taken : &ownNames, stdout, stderr,
-                     &status, totals != nullptr ? totals : &ownTotals)) {
+      if (runArchive(options, container, outputs, taken != nullptr ? taken : &ownNames, stdout,
+                     stderr, &status, totals != nullptr ? totals : &ownTotals)) {
         if (totals == nullptr && options.mode == Mode::kTest) printTotals(options, ownTotals);
         return status;
       }
@@ -147,7 +149,7 @@ int runOne(const Options& options, std::set<std::string>* taken, TestTotals* tot
       const std::string name = uniqueName(containerStem(options.container), taken);
       one.outputDirectory = inDirectory(options.outputDirectory, name);
     }
-    const int status = runContainer(reader, one, container, stdout, stderr, totals);
+    const int status = runContainer(reader, one, container, outputs, stdout, stderr, totals);
     if (neither && !buildReadsArchives() && looksLikeArchive(reader)) {
       Cp932Converter converter;
       const Encoding shown =

@@ -10,17 +10,19 @@
 namespace d88unpack {
 
 ExtractOutput::ExtractOutput(const Options& options, const FileIdentity& container,
-                             const Reporting& reporting, const Encoding& fileNames)
-    : options_(options), container_(container), reporting_(reporting), fileNames_(fileNames) {}
+                             OutputTree& outputs, const Reporting& reporting,
+                             const Encoding& fileNames)
+    : options_(options),
+      container_(container),
+      outputs_(outputs),
+      reporting_(reporting),
+      fileNames_(fileNames) {}
 
 bool ExtractOutput::start() { return options_.many || openOutputDirectory(); }
 
 bool ExtractOutput::openOutputDirectory() {
-  if (outputOpen_ || options_.outputDirectory.empty() ||
-      output_.openPath(options_.outputDirectory)) {
-    outputOpen_ = true;
-    return true;
-  }
+  if (output_ == nullptr) output_ = outputs_.openPath(options_.outputDirectory);
+  if (output_ != nullptr) return true;
   reporting_.directoryFailure(options_.outputDirectory);
   return false;
 }
@@ -49,31 +51,25 @@ void ExtractOutput::reportDirectoryFailure(const std::string& path) const {
   reporting_.directoryFailure(outputPath(path));
 }
 
-const OutputDirectory* ExtractOutput::imageDirectory() {
+const OutputTree::Directory* ExtractOutput::imageDirectory() {
   if (!openOutputDirectory()) return nullptr;
-  if (!options_.split) return &output_;
+  if (!options_.split) return output_.get();
   if (split_ != nullptr) return split_.get();
-  auto directory = std::make_unique<OutputDirectory>();
-  if (!directory->openSubdirectory(output_, imageDirectoryName(), container_,
-                                   options_.noReplace)) {
-    reporting_.directoryFailure(belowOutputDirectory(imageDirectoryName()));
-    return nullptr;
-  }
-  split_ = std::move(directory);
+  split_ = output_->openSubdirectory(imageDirectoryName(), container_, options_.noReplace);
+  if (split_ == nullptr) reporting_.directoryFailure(belowOutputDirectory(imageDirectoryName()));
   return split_.get();
 }
 
-const OutputDirectory* ExtractOutput::currentDirectory() {
-  const OutputDirectory* directory = imageDirectory();
+const OutputTree::Directory* ExtractOutput::currentDirectory() {
+  const OutputTree::Directory* directory = imageDirectory();
   for (Level& level : levels_) {
     if (directory == nullptr) return nullptr;
     if (level.made == nullptr) {
-      auto made = std::make_unique<OutputDirectory>();
-      if (!made->openSubdirectory(*directory, level.fileName, container_, options_.noReplace)) {
+      level.made = directory->openSubdirectory(level.fileName, container_, options_.noReplace);
+      if (level.made == nullptr) {
         reportDirectoryFailure(level.path);
         return nullptr;
       }
-      level.made = std::move(made);
     }
     directory = level.made.get();
   }
@@ -125,19 +121,18 @@ bool ExtractOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& ent
     listing.finish({Outcome::kUnsafe});
     return true;
   }
-  const OutputDirectory* const directory = currentDirectory();
+  const OutputTree::Directory* const directory = currentDirectory();
   if (directory == nullptr) {
     listing.finish({Outcome::kWriteFailed});
     return false;
   }
   if (isDirectory) {
-    auto made = std::make_unique<OutputDirectory>();
-    if (!made->openSubdirectory(*directory, fileName, container_, options_.noReplace)) {
+    lastMade_ = directory->openSubdirectory(fileName, container_, options_.noReplace);
+    if (lastMade_ == nullptr) {
       reportDirectoryFailure(reporting_.shown.pathOf(entry).text);
       listing.finish({Outcome::kWriteFailed});
       return false;
     }
-    lastMade_ = std::move(made);
     lastMadePath_ = entry.path();
     listing.endLine();
     FileBytes bytes;
@@ -182,7 +177,7 @@ int ExtractOutput::distinctNumber(const DirectoryEntry& entry, const std::string
   return n;
 }
 
-bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
+bool ExtractOutput::extractFile(const OutputTree::Directory& directory, const d88fs::Volume& volume,
                                 const DirectoryEntry& entry, const std::string& name) {
   Listing& listing = reporting_.listing;
   const int number = distinctNumber(entry, name);
@@ -199,8 +194,8 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
     listing.finish({Outcome::kWriteFailed});
     return false;
   };
-  OutputFile out;
-  switch (out.create(directory, fileName, container_, options_.noReplace)) {
+  std::unique_ptr<OutputTree::File> out;
+  switch (directory.create(fileName, container_, options_.noReplace, &out)) {
     case OutputFile::Created::kCreated:
       break;
     case OutputFile::Created::kIsContainer:
@@ -216,13 +211,13 @@ bool ExtractOutput::extractFile(const OutputDirectory& directory, const d88fs::V
   }
   const FileContent bytes(volume, entry, options_.asText, reporting_.shown);
   listing.endLine();
-  if (!out.write(bytes.pieces().data(), bytes.pieces().size())) return failed();
+  if (!out->write(bytes.pieces().data(), bytes.pieces().size())) return failed();
   // Failing to set the time is no write failure: the file then keeps the
   // time it was written at, as it does for dates that name no real moment.
   if (const std::optional<std::time_t> moment = entryTime(entry)) {
-    out.setModificationTime(*moment);
+    out->setModificationTime(*moment);
   }
-  const OutputFile::Placed placed = out.close();
+  const OutputFile::Placed placed = out->close();
   if (placed == OutputFile::Placed::kIsContainer) return skipContainer();
   if (placed == OutputFile::Placed::kExists) {
     // Another run put something at the name after the look: kept, as it

@@ -13,6 +13,7 @@
 
 #include "tool/entry_output.h"
 #include "tool/options.h"
+#include "tool/output_tree.h"
 #include "tool/platform.h"
 
 namespace d88unpack {
@@ -36,11 +37,12 @@ namespace d88unpack {
 // or directory goes into it, so that a container from which nothing is
 // written leaves no directory. A file that cannot be created, written or
 // closed, and a directory that cannot be made, end the run: the message is printed and entry() or
-// start() returns false. `reporting` and `fileNames` stay owned by the
-// caller.
+// start() returns false. Everything is made in `outputs`, whose paths are
+// the options' and the entries'. `outputs`, `reporting` and `fileNames`
+// stay owned by the caller.
 class ExtractOutput : public EntryOutput {
  public:
-  ExtractOutput(const Options& options, const FileIdentity& container,
+  ExtractOutput(const Options& options, const FileIdentity& container, OutputTree& outputs,
                 const Reporting& reporting, const Encoding& fileNames);
 
   bool start() override;
@@ -59,7 +61,7 @@ class ExtractOutput : public EntryOutput {
     std::string fileName;  // as given to the system
     std::string path;      // as messages show it
     bool unsafe = false;   // its name, or one above it, is refused
-    std::unique_ptr<OutputDirectory> made;
+    std::unique_ptr<OutputTree::Directory> made;
     // The entry's time, given to the directory once its contents are
     // written.
     std::optional<std::time_t> time;
@@ -68,7 +70,7 @@ class ExtractOutput : public EntryOutput {
   // The directory that the entries the walk is at go into, made with the
   // levels above it where they are not yet; null after reporting that one
   // cannot be made.
-  const OutputDirectory* currentDirectory();
+  const OutputTree::Directory* currentDirectory();
   // Reports that the directory `path` (as shown, below the image's
   // directory) cannot be made.
   void reportDirectoryFailure(const std::string& path) const;
@@ -84,8 +86,8 @@ class ExtractOutput : public EntryOutput {
   bool openOutputDirectory();
   // The directory this image's files go into; null after reporting that it
   // cannot be made.
-  const OutputDirectory* imageDirectory();
-  bool extractFile(const OutputDirectory& directory, const d88fs::Volume& volume,
+  const OutputTree::Directory* imageDirectory();
+  bool extractFile(const OutputTree::Directory& directory, const d88fs::Volume& volume,
                    const DirectoryEntry& entry, const std::string& name);
   // Where the system takes names that differ only in case for one: the N
   // under which `fileName` is written in the directory of `entry` so that
@@ -99,13 +101,14 @@ class ExtractOutput : public EntryOutput {
 
   const Options& options_;
   const FileIdentity container_;
+  OutputTree& outputs_;
   const Reporting& reporting_;
   const Encoding& fileNames_;
-  OutputDirectory output_;
-  bool outputOpen_ = false;
+  // The output directory, once opened.
+  std::unique_ptr<OutputTree::Directory> output_;
   int32_t image_ = 0;
   // The "NN" directory of the current image under -s, once it is made.
-  std::unique_ptr<OutputDirectory> split_;
+  std::unique_ptr<OutputTree::Directory> split_;
   std::vector<Level> levels_;
   // The names written in each directory (by image and path), where the
   // system ignores their case: each name's N, and the names in use with
@@ -118,7 +121,7 @@ class ExtractOutput : public EntryOutput {
   // The directory that entry() made for the directory entry it was handed
   // last, and that entry's path: the walk enters it next, unless it does
   // not walk it.
-  std::unique_ptr<OutputDirectory> lastMade_;
+  std::unique_ptr<OutputTree::Directory> lastMade_;
   std::string lastMadePath_;
   bool damaged_ = false;
 };

@@ -17,6 +17,7 @@
 #include "tool/extract.h"
 #include "fs/fat/fixed_volume.h"
 #include "tool/messages.h"
+#include "tool/output_tree.h"
 
 namespace d88unpack {
 namespace {
@@ -63,7 +64,8 @@ class ExtractTest : public ::testing::Test {
     const Encoding stored;
     TextListing lines(listing_, stored);
     const Reporting reporting{lines, messages_, stored, false, std::string()};
-    ExtractOutput output(options_, FileIdentity{}, reporting, stored);
+    SystemOutputTree outputs;
+    ExtractOutput output(options_, FileIdentity{}, outputs, reporting, stored);
     const FixedVolume volume(*volume_, loaded_);
     return output.start() && output.beginImage(1, volume) &&
            walkVolume(volume, WalkSelection(), nullptr, output);

@@ -16,6 +16,7 @@
 #include "tool/messages.h"
 #include "tool/name_pattern.h"
 #include "tool/options.h"
+#include "tool/output_tree.h"
 #include "tool/pack_held.h"
 #include "tool/pack_name.h"
 #include "tool/pack_plan.h"
@@ -163,7 +164,8 @@ class DiskRun {
     std::FILE* const nowhere = std::fopen("/dev/null", "w");
 #endif
     if (nowhere == nullptr) return false;
-    const int status = runContainer(reader, test, identity, nowhere, nowhere);
+    SystemOutputTree outputs;  // -t makes nothing
+    const int status = runContainer(reader, test, identity, outputs, nowhere, nowhere);
     std::fclose(nowhere);
     return status == 2;
   }

@@ -8,7 +8,7 @@
 
 #include "d88/disk_source.h"
 #include "d88fs/volume.h"
-#include "tool/platform.h"
+#include "tool/output_tree.h"
 
 namespace d88unpack {
 
@@ -20,7 +20,7 @@ class RawSink {
   static constexpr size_t kPieceSize = size_t{1} << 20;
 
   // `out` must have been created, and stays owned by the caller.
-  RawSink(OutputFile& out, int64_t limit) : out_(out), limit_(limit) {}
+  RawSink(OutputTree::File& out, int64_t limit) : out_(out), limit_(limit) {}
 
   // Appends `size` bytes at `bytes`, as far as the limit takes them.
   void append(const uint8_t* bytes, size_t size);
@@ -38,7 +38,7 @@ class RawSink {
   int64_t leftOut() const { return leftOut_; }
 
  private:
-  OutputFile& out_;
+  OutputTree::File& out_;
   const int64_t limit_;
   std::vector<uint8_t> held_;
   int64_t kept_ = 0;
