@@ -42,6 +42,7 @@ RecordIndex::RecordIndex() : window_(nullptr) { reset(nullptr); }
 void RecordIndex::reset(FileWindow* window) {
   window_ = window;
   records_.clear();
+  marks_.clear();
   byId_.clear();
   byStop_.clear();
   zeroCounts_.clear();
@@ -66,6 +67,7 @@ void RecordIndex::makeRoomForBlock() {
   // arrays.
   const size_t capacity = needed <= kFewRecords ? kFewRecords : kMostRecords;
   records_.reserve(capacity);
+  marks_.reserve(capacity);
   byId_.reserve(capacity);
   byStop_.reserve(capacity);
   zeroCounts_.reserve(capacity);
@@ -129,6 +131,8 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
     record.sectorCount = readLe16(header + kRecordSectorCountOffset);
     record.dataSize = readLe16(header + kRecordDataSizeOffset);
     records_.push_back(record);
+    marks_.push_back({header[kRecordDensityOffset], header[kRecordDeletedOffset],
+                      header[kRecordStatusOffset]});
     insertPosition(static_cast<uint32_t>(records_.size() - 1));
     position += kSectorHeaderSize + record.dataSize;
     // No further: the walk that asked ends here, or its image does.
@@ -238,28 +242,70 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
   return false;
 }
 
-int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
-                             int32_t maxIds, int64_t readAheadEnd) {
+template <typename Visit>
+int32_t RecordIndex::walk(int64_t trackStart, int32_t maxRecords, int64_t readAheadEnd,
+                          Visit visit) {
   keepWithinBudget();
-  if (maxIds <= 0) return 0;
+  if (maxRecords <= 0) return 0;
   uint32_t record = recordAt(trackStart, 0, readAheadEnd);
+  // The block of `record`: searched for only where the walk enters one.
+  uint32_t blockIndex = record != kUnreadable ? blockOf(record) : 0;
   int32_t stored = 0;
-  while (record != kUnreadable && stored < maxIds &&
-         stored < kMaxRecordsPerWalk) {
-    const Record& current = records_[record];
-    for (int byte = 0; byte < 4; ++byte) {
-      destination[4 * stored + byte] =
-          static_cast<uint8_t>(current.id >> (8 * byte));
-    }
-    const bool stopRecord = stored == current.sectorCount - 1;
+  while (record != kUnreadable && stored < maxRecords && stored < kMaxRecordsPerWalk) {
+    if (!visit(record, stored)) break;
+    const bool stopRecord = stored == records_[record].sectorCount - 1;
     ++stored;
     if (stopRecord) break;
-    const uint32_t blockIndex = blockOf(record);
-    const Block& block = blocks_[blockIndex];
-    record = record + 1 < block.first + block.size
-                 ? record + 1
-                 : continuation(blockIndex, stored, readAheadEnd);
+    if (record + 1 < blocks_[blockIndex].first + blocks_[blockIndex].size) {
+      ++record;
+      continue;
+    }
+    record = continuation(blockIndex, stored, readAheadEnd);
+    if (record != kUnreadable) blockIndex = blockOf(record);
   }
+  return stored;
+}
+
+int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
+                             int32_t maxIds, int64_t readAheadEnd) {
+  return walk(trackStart, maxIds, readAheadEnd, [&](uint32_t record, int32_t k) {
+    const uint32_t id = records_[record].id;
+    for (int byte = 0; byte < 4; ++byte) {
+      destination[4 * k + byte] = static_cast<uint8_t>(id >> (8 * byte));
+    }
+    return true;
+  });
+}
+
+int32_t RecordIndex::listRecords(int64_t trackStart, int64_t span, RecordHeader* destination,
+                                 int64_t* dataPositions, int32_t maxRecords,
+                                 int64_t readAheadEnd, bool* past) {
+  int64_t used = 0;
+  bool beyond = false;
+  const int32_t stored =
+      walk(trackStart, maxRecords, readAheadEnd, [&](uint32_t record, int32_t k) {
+        const Record& found = records_[record];
+        used += kSectorHeaderSize + found.dataSize;
+        if (used > span) {
+          beyond = true;
+          return false;
+        }
+        const Marks& marks = marks_[record];
+        RecordHeader& header = destination[k];
+        header.c = static_cast<uint8_t>(found.id);
+        header.h = static_cast<uint8_t>(found.id >> 8);
+        header.r = static_cast<uint8_t>(found.id >> 16);
+        header.n = static_cast<uint8_t>(found.id >> 24);
+        header.sectorCount = found.sectorCount;
+        header.density = marks.density;
+        header.deleted = marks.deleted;
+        header.status = marks.status;
+        header.dataSize = found.dataSize;
+        header.dataAvailable = 0;
+        if (dataPositions != nullptr) dataPositions[k] = found.position + kSectorHeaderSize;
+        return true;
+      });
+  if (past != nullptr) *past = beyond;
   return stored;
 }
 

@@ -216,9 +216,23 @@ class D88Reader {
   // the same track conditions as readSector(). How much of a record's data
   // the file holds follows from the file's size; with `data`, the data bytes
   // the file holds of each record stored are appended there, one after the
-  // other (dataAvailable bytes each).
+  // other (dataAvailable bytes each). The walk goes through the record
+  // index, as readIds() does: cheap when repeated.
   int32_t readRecordHeaders(int32_t track, RecordHeader* destination, int32_t maxRecords,
                             std::vector<uint8_t>* data = nullptr);
+
+  // The records of the walk readRecordHeaders() makes over track slot
+  // `track` that lie within `span` bytes of the track's start, each taking
+  // its header and the data its size field gives: stores at most
+  // `maxRecords` headers at `destination` (dataAvailable as the file's size
+  // gives it) and the file position of each one's data at `dataPositions`
+  // (both must hold `maxRecords`), and returns how many. The walk ends
+  // before the first record that would pass the span, without looking
+  // further, so that its cost is in proportion to the bytes it takes;
+  // *past (unless null) tells whether it ended so. Returns 0, *past false,
+  // under the same track conditions as readSector().
+  int32_t readRecordsWithin(int32_t track, int64_t span, RecordHeader* destination,
+                            int64_t* dataPositions, int32_t maxRecords, bool* past);
 
   // The open file's bytes whatever they hold, for a source of another form
   // that reads the same file (a plain sector image, plain_image.h): stores
@@ -279,6 +293,8 @@ class D88Reader {
   std::unique_ptr<FileWindow> window_;
   // The sector records walked so far in this container.
   std::unique_ptr<RecordIndex> index_;
+  // Where the data of each record readRecordHeaders() walks lies.
+  std::vector<int64_t> positions_;
 };
 
 // Where the system lets the reader see a small container's bytes in place
