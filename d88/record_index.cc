@@ -1,6 +1,7 @@
 #include "record_index.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "d88/d88_format.h"
 
@@ -11,6 +12,8 @@ namespace {
 // The most records read from the file in one go when a walk reaches unknown
 // bytes.
 constexpr uint32_t kBlockRecords = 1024;
+// The bytes copied from the window at a time when a block is read.
+constexpr size_t kRunBytes = 512;
 // Keeps every stop key non-negative: local indices are below kBlockRecords.
 constexpr int64_t kStopKeyBias = kBlockRecords;
 // What one walk can add beyond the budget before the next check.
@@ -29,10 +32,28 @@ uint32_t firstWithKey(const uint64_t* begin, const uint64_t* end, uint64_t key,
   return static_cast<uint32_t>(*it);
 }
 
+// Sorts the keys of a block. A track's records usually come in the order
+// of their IDs, and their counts agree, so their keys are mostly in order
+// already, or in reverse order (the stop keys): those cost one pass.
+void sortKeys(std::vector<uint64_t>::iterator begin, std::vector<uint64_t>::iterator end) {
+  if (std::is_sorted(begin, end)) return;
+  if (std::is_sorted(begin, end, std::greater<uint64_t>())) {
+    std::reverse(begin, end);
+    return;
+  }
+  std::sort(begin, end);
+}
+
+// The home slot of the record at `position`. Headers with no data, 16 bytes
+// apart (the densest a chain can be), have their homes side by side, eight
+// to a group of slots, so that reading them touches the table's memory in
+// order rather than once a record; where a group lies, and the order within
+// it, are a hash of the position's other bits.
 size_t slotFor(int64_t position, size_t mask) {
-  return static_cast<size_t>(
-             (static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >> 20) &
-         mask;
+  const uint64_t p = static_cast<uint64_t>(position);
+  const uint64_t hash = ((p >> 7) << 4 | (p & 15)) * 0x9E3779B97F4A7C15ull;
+  const uint64_t inGroup = ((p >> 4) ^ (hash >> 61)) & 7;
+  return static_cast<size_t>((hash >> 20) << 3 | inGroup) & mask;
 }
 
 }  // namespace
@@ -41,21 +62,27 @@ RecordIndex::RecordIndex() : window_(nullptr) { reset(nullptr); }
 
 void RecordIndex::reset(FileWindow* window) {
   window_ = window;
+  forget();
+  slots_.assign(kInitialSlots, 0);
+  drops_ = 0;
+}
+
+void RecordIndex::forget() {
   records_.clear();
   marks_.clear();
   byId_.clear();
   byStop_.clear();
   zeroCounts_.clear();
   blocks_.clear();
-  slots_.assign(kInitialSlots, 0);
-  drops_ = 0;
 }
 
 void RecordIndex::keepWithinBudget() {
   if (records_.size() <= kMaxIndexedRecords) return;
-  const uint32_t drops = drops_;
-  reset(window_);
-  drops_ = drops + 1;
+  // The table keeps its size: it fills again as fast, and growing it anew
+  // would place every record again at each doubling.
+  forget();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  ++drops_;
 }
 
 void RecordIndex::makeRoomForBlock() {
@@ -74,29 +101,29 @@ void RecordIndex::makeRoomForBlock() {
   blocks_.reserve(capacity);
 }
 
-uint32_t RecordIndex::lookUp(int64_t position) const {
+size_t RecordIndex::probe(int64_t position) const {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = slotFor(position, mask);; slot = (slot + 1) & mask) {
     const uint32_t entry = slots_[slot];
-    if (entry == 0) return kUnreadable;
-    if (records_[entry - 1].position == position) return entry - 1;
+    if (entry == 0 || records_[entry - 1].position == position) return slot;
   }
 }
 
-void RecordIndex::insertPosition(uint32_t record) {
-  if (2 * (records_.size() + 1) > slots_.size()) {
-    // Grow to keep the table at most half full, and place everything again.
-    slots_.assign(slots_.size() * 2, 0);
-    for (uint32_t r = 0; r < record; ++r) {
-      size_t slot = slotFor(records_[r].position, slots_.size() - 1);
-      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = r + 1;
-    }
-  }
+uint32_t RecordIndex::lookUp(int64_t position) const {
+  const uint32_t entry = slots_[probe(position)];
+  return entry == 0 ? kUnreadable : entry - 1;
+}
+
+void RecordIndex::makeRoomForRecord() {
+  if (2 * (records_.size() + 1) <= slots_.size()) return;
+  // Grow to keep the table at most half full, and place everything again.
+  slots_.assign(slots_.size() * 2, 0);
   const size_t mask = slots_.size() - 1;
-  size_t slot = slotFor(records_[record].position, mask);
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = record + 1;
+  for (uint32_t r = 0; r < records_.size(); ++r) {
+    size_t slot = slotFor(records_[r].position, mask);
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = r + 1;
+  }
 }
 
 uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
@@ -107,21 +134,31 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
   // it; a walk that has left its image reads on in whole blocks.
   const bool bounded = position < readAheadEnd;
   uint32_t next = kNotRead;
-  uint8_t header[kSectorHeaderSize];
+  // The bytes from `runStart` on, copied from the window a run at a time:
+  // headers with little data between them come in one copy.
+  uint8_t run[kRunBytes];
+  int64_t runStart = 0;
+  size_t runHeld = 0;
   for (uint32_t local = 0; local < kBlockRecords; ++local) {
-    if (local > 0) {
+    makeRoomForRecord();
+    // One look at the table tells whether the record is known and, if not,
+    // where it goes.
+    const size_t slot = probe(position);
+    if (slots_[slot] != 0) {
       // The chain runs into records already known: link up with them.
-      const uint32_t known = lookUp(position);
-      if (known != kUnreadable) {
-        next = known;
+      next = slots_[slot] - 1;
+      break;
+    }
+    if (position < runStart ||
+        position - runStart + kSectorHeaderSize > static_cast<int64_t>(runHeld)) {
+      runStart = position;
+      runHeld = window_ == nullptr ? 0 : window_->read(position, run, kRunBytes);
+      if (runHeld < kSectorHeaderSize) {
+        next = kUnreadable;
         break;
       }
     }
-    if (window_ == nullptr ||
-        window_->read(position, header, kSectorHeaderSize) != kSectorHeaderSize) {
-      next = kUnreadable;
-      break;
-    }
+    const uint8_t* const header = run + (position - runStart);
     Record record;
     record.position = position;
     record.id = static_cast<uint32_t>(header[kRecordCylinderOffset]) |
@@ -133,7 +170,7 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
     records_.push_back(record);
     marks_.push_back({header[kRecordDensityOffset], header[kRecordDeletedOffset],
                       header[kRecordStatusOffset]});
-    insertPosition(static_cast<uint32_t>(records_.size() - 1));
+    slots_[slot] = static_cast<uint32_t>(records_.size());
     position += kSectorHeaderSize + record.dataSize;
     // No further: the walk that asked ends here, or its image does.
     const int64_t indexInWalk = walked + local;
@@ -160,8 +197,8 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
     if (record.sectorCount == 0) zeroCounts_.push_back(m);
   }
   block.zeroEnd = static_cast<uint32_t>(zeroCounts_.size());
-  std::sort(byId_.begin() + first, byId_.end());
-  std::sort(byStop_.begin() + first, byStop_.end());
+  sortKeys(byId_.begin() + first, byId_.end());
+  sortKeys(byStop_.begin() + first, byStop_.end());
   blocks_.push_back(block);
   return first;
 }

@@ -150,9 +150,13 @@ class RecordIndex {
   uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd);
   // The block holding record `record`.
   uint32_t blockOf(uint32_t record) const;
+  // The slot of slots_ that holds the record at `position`, or the empty
+  // slot where it would go.
+  size_t probe(int64_t position) const;
   // Index in records_ of the record at `position`, or kUnreadable.
   uint32_t lookUp(int64_t position) const;
-  void insertPosition(uint32_t record);
+  // Grows slots_ so that it stays at most half full with one more record.
+  void makeRoomForRecord();
   // The first local index from `from` at which a walk with `walked` records
   // behind local index `from` stops in block `block`, or kNone.
   uint32_t stopIn(Block& block, uint32_t from, int64_t walked) const;
@@ -160,6 +164,8 @@ class RecordIndex {
   void makeRoomForBlock();
   // Drops everything when the index has grown past its memory budget.
   void keepWithinBudget();
+  // Forgets every record and block, leaving the table of positions as it is.
+  void forget();
 
   FileWindow* window_;
   std::vector<Record> records_;
