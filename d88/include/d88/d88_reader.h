@@ -25,6 +25,7 @@
 #ifndef D88_D88_READER_H_
 #define D88_D88_READER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -306,6 +307,14 @@ class D88Reader {
 // otherwise (the signal is someone else's). Safe to call from a signal
 // handler.
 bool coverUnreadablePage(const void* address);
+
+// Whether any of the `size` bytes at `bytes`, a container's bytes seen in
+// place (D88Reader::sectorInPlace(), fileInPlace()), lies where the file had
+// lost them when they were looked at: on or past the lowest page of its
+// mapping that coverUnreadablePage() covered with zeros. The bytes there are
+// zeros, not the container's. False for bytes in no container seen in
+// place, and wherever nothing has been covered. Cheap: no system call.
+bool lostInPlace(const uint8_t* bytes, size_t size);
 
 }  // namespace d88
 
