@@ -226,8 +226,9 @@ class D88Reader {
   // `track` that lie within `span` bytes of the track's start, each taking
   // its header and the data its size field gives: stores at most
   // `maxRecords` headers at `destination` (dataAvailable as the file's size
-  // gives it) and the file position of each one's data at `dataPositions`
-  // (both must hold `maxRecords`), and returns how many. The walk ends
+  // gives it) and, unless `dataPositions` is null, the file position of
+  // each one's data there (both must hold `maxRecords`), and returns how
+  // many. The walk ends
   // before the first record that would pass the span, without looking
   // further, so that its cost is in proportion to the bytes it takes;
   // *past (unless null) tells whether it ended so. Returns 0, *past false,
@@ -294,8 +295,6 @@ class D88Reader {
   std::unique_ptr<FileWindow> window_;
   // The sector records walked so far in this container.
   std::unique_ptr<RecordIndex> index_;
-  // Where the data of each record readRecordHeaders() walks lies.
-  std::vector<int64_t> positions_;
 };
 
 // Where the system lets the reader see a small container's bytes in place
