@@ -1,7 +1,7 @@
 // Measures the built d88unpack against what it is compared to, in one run,
 // and prints every ratio beside its bound. Run by hand; not a pass/fail test.
 //
-//   unpack_bench [--tool PATH] [--disk DIR] [--runs N] [--scale K]
+//   unpack_bench [--tool PATH] [--disk DIR] [--runs N] [--scale K] [--only raw]
 //
 // - Many disks: a benign container of 64 full images, against the limit of
 //   reading the container once (cat) and copying the same files in the same
@@ -19,7 +19,7 @@
 //   runs.
 // - Any shape: containers crafted to be slow, K times the benign size, in
 //   memory: time per MB against the benign one's, run in turns with it, and
-//   peak memory.
+//   peak memory; and --raw of them (--only raw measures these rows alone).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -63,6 +63,7 @@ struct Options {
   fs::path disk = fs::exists("/var/tmp") ? fs::path("/var/tmp") : fs::temp_directory_path();
   int runs = 9;
   int scale = 1;
+  std::string only;  // "raw": the --raw rows of the crafted shapes alone
 };
 
 // ---------------------------------------------------------------- processes
@@ -273,6 +274,50 @@ void row(const char* what, double value, const char* unit, double against,
               bound, (upper ? ratio <= bound : ratio >= bound) ? "ok" : "MISSED");
 }
 
+// The crafted shapes, as the rows name them.
+const char* const kShapes[] = {
+    "empty records, every slot at its run's start",
+    "1 KB records whose counts never stop a walk",
+    "slots 3 records apart in one run per image",
+    "64 images, every slot into one shared run",
+    "runs cut after one record, slots spread over them",
+};
+
+void measureRawShapes(const Options& options, const fs::path& memoryRoot, double benignMb) {
+  // --raw of the shapes that no file system reads, each dumped record by
+  // record: empty records (nothing to write), 1 KB records whose counts
+  // never stop a walk, and 64 images whose every slot leads into one shared
+  // run. Time per MB against the benign plain run's, the bytes written
+  // against twice the file's size, and peak memory.
+  std::printf("Any shape, --raw: the same containers dumped; median of %d runs\n", options.runs);
+  const int rawShapes[] = {1, 2, 4};
+  const fs::path rawOut = memoryRoot / "raw";
+  std::vector<std::vector<std::string>> rawCommands = {
+      {options.tool, (memoryRoot / "benign.d88").string()}};
+  for (const int s : rawShapes) {
+    rawCommands.push_back({options.tool, "--raw", "-d", rawOut.string(),
+                           (memoryRoot / ("shape" + std::to_string(s) + ".d88")).string()});
+  }
+  fs::create_directories(rawOut);
+  const std::vector<Measure> rawMeasured = medianRuns(rawCommands, memoryRoot, options.runs);
+  const double rawBenignPerMb = rawMeasured[0].seconds * 1000 / benignMb;
+  for (size_t k = 0; k < std::size(rawShapes); ++k) {
+    const fs::path shape = rawCommands[k + 1].back();
+    const double mb = static_cast<double>(fs::file_size(shape)) / (1 << 20);
+    // What the last run wrote: every NN.img, dumped anew by each run.
+    fs::remove_all(rawOut);
+    fs::create_directories(rawOut);
+    run(rawCommands[k + 1], memoryRoot);
+    uintmax_t written = 0;
+    for (const auto& e : fs::directory_iterator(rawOut)) written += fs::file_size(e.path());
+    const Measure& m = rawMeasured[k + 1];
+    row(kShapes[rawShapes[k] - 1], m.seconds * 1000 / mb, "ms", rawBenignPerMb, "benign per MB",
+        2.0, true);
+    row("", static_cast<double>(written) / (1 << 20), "MB", 2 * mb, "twice the file", 1.0, true);
+    std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +329,7 @@ int main(int argc, char** argv) {
     else if (flag == "--disk") options.disk = argv[i + 1];
     else if (flag == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
     else if (flag == "--scale") options.scale = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--only") options.only = argv[i + 1];
   }
   const fs::path memory = "/dev/shm";
   const fs::path diskRoot = options.disk / ("d88unpack-bench-" + std::to_string(getpid()));
@@ -383,6 +429,12 @@ int main(int argc, char** argv) {
   }
   const double benignMb = static_cast<double>(fs::file_size(memoryRoot / "benign.d88")) / (1 << 20);
   const int runs = options.runs;
+  if (options.only == "raw") {
+    measureRawShapes(options, memoryRoot, benignMb);
+    fs::remove_all(diskRoot);
+    fs::remove_all(memoryRoot);
+    return 0;
+  }
 
   std::printf("Many disks: benign container, %d images, %.1f MB, %d files; median of %d runs\n",
               kImages, benignMb, kImages * kFilesPerImage, runs);
@@ -568,13 +620,6 @@ int main(int argc, char** argv) {
 
   std::printf("Any shape: crafted containers in memory, %dx the benign size; median of %d runs\n",
               options.scale, runs);
-  const char* const shapes[] = {
-      "empty records, every slot at its run's start",
-      "1 KB records whose counts never stop a walk",
-      "slots 3 records apart in one run per image",
-      "64 images, every slot into one shared run",
-      "runs cut after one record, slots spread over them",
-  };
   // The benign container and every shape take turns, so that the ratios
   // compare runs made under the same conditions.
   std::vector<std::vector<std::string>> commands = {
@@ -589,42 +634,11 @@ int main(int argc, char** argv) {
   for (int s = 0; s < 5; ++s) {
     const double mb = static_cast<double>(fs::file_size(commands[s + 1][1])) / (1 << 20);
     const Measure& m = measured[s + 1];
-    row(shapes[s], m.seconds * 1000 / mb, "ms", benignPerMb, "benign per MB", 2.0, true);
+    row(kShapes[s], m.seconds * 1000 / mb, "ms", benignPerMb, "benign per MB", 2.0, true);
     std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
   }
 
-  // --raw of the shapes that no file system reads, each dumped record by
-  // record: empty records (nothing to write), 1 KB records whose counts
-  // never stop a walk, and 64 images whose every slot leads into one shared
-  // run. Time per MB against the benign plain run's, the bytes written
-  // against twice the file's size, and peak memory.
-  std::printf("Any shape, --raw: the same containers dumped; median of %d runs\n", runs);
-  const int rawShapes[] = {1, 2, 4};
-  const fs::path rawOut = memoryRoot / "raw";
-  std::vector<std::vector<std::string>> rawCommands = {
-      {options.tool, (memoryRoot / "benign.d88").string()}};
-  for (const int s : rawShapes) {
-    rawCommands.push_back({options.tool, "--raw", "-d", rawOut.string(),
-                           (memoryRoot / ("shape" + std::to_string(s) + ".d88")).string()});
-  }
-  fs::create_directories(rawOut);
-  const std::vector<Measure> rawMeasured = medianRuns(rawCommands, memoryRoot, runs);
-  const double rawBenignPerMb = rawMeasured[0].seconds * 1000 / benignMb;
-  for (size_t k = 0; k < std::size(rawShapes); ++k) {
-    const fs::path shape = rawCommands[k + 1].back();
-    const double mb = static_cast<double>(fs::file_size(shape)) / (1 << 20);
-    // What the last run wrote: every NN.img, dumped anew by each run.
-    fs::remove_all(rawOut);
-    fs::create_directories(rawOut);
-    run(rawCommands[k + 1], memoryRoot);
-    uintmax_t written = 0;
-    for (const auto& e : fs::directory_iterator(rawOut)) written += fs::file_size(e.path());
-    const Measure& m = rawMeasured[k + 1];
-    row(shapes[rawShapes[k] - 1], m.seconds * 1000 / mb, "ms", rawBenignPerMb, "benign per MB",
-        2.0, true);
-    row("", static_cast<double>(written) / (1 << 20), "MB", 2 * mb, "twice the file", 1.0, true);
-    std::printf("  %-44s %9.1f MB peak memory (bound 64)\n", "", m.peakKb / 1024.0);
-  }
+  measureRawShapes(options, memoryRoot, benignMb);
   fs::remove_all(diskRoot);
   fs::remove_all(memoryRoot);
   return 0;

@@ -282,39 +282,42 @@ int32_t D88Reader::readSectors(int32_t track, int32_t c, int32_t h, int32_t r,
 
 int32_t D88Reader::readRecordHeaders(int32_t track, RecordHeader* destination,
                                      int32_t maxRecords, std::vector<uint8_t>* data) {
+  const int32_t stored =
+      readRecordsWithin(track, INT64_MAX, destination, nullptr, maxRecords, nullptr);
+  // The bytes are read only where they are asked for.
+  int64_t position = 0;
+  if (data == nullptr || stored == 0 || !trackPosition(track, &position)) return stored;
+  for (int32_t k = 0; k < stored; ++k) {
+    RecordHeader& record = destination[k];
+    const int64_t dataPosition = position + kSectorHeaderSize;
+    position = dataPosition + record.dataSize;
+    if (record.dataAvailable == 0) continue;
+    const size_t at = data->size();
+    data->resize(at + static_cast<size_t>(record.dataAvailable));
+    const size_t got = window_->read(dataPosition, data->data() + at,
+                                     static_cast<size_t>(record.dataAvailable));
+    data->resize(at + got);
+    record.dataAvailable = static_cast<int32_t>(got);
+  }
+  return stored;
+}
+
+int32_t D88Reader::readRecordsWithin(int32_t track, int64_t span, RecordHeader* destination,
+                                     int64_t* dataPositions, int32_t maxRecords, bool* past) {
+  if (past != nullptr) *past = false;
   int64_t position;
   if (!trackPosition(track, &position)) return 0;
-  int32_t stored = 0;
-  while (stored < maxRecords && stored < kMaxRecordsPerWalk) {
-    uint8_t header[kSectorHeaderSize];
-    if (window_->read(position, header, kSectorHeaderSize) != kSectorHeaderSize) break;
-    RecordHeader& record = destination[stored];
-    record.c = header[kRecordCylinderOffset];
-    record.h = header[kRecordHeadOffset];
-    record.r = header[kRecordRecordOffset];
-    record.n = header[kRecordSizeCodeOffset];
-    record.sectorCount = readLe16(header + kRecordSectorCountOffset);
-    record.density = header[kRecordDensityOffset];
-    record.deleted = header[kRecordDeletedOffset];
-    record.status = header[kRecordStatusOffset];
-    record.dataSize = readLe16(header + kRecordDataSizeOffset);
-    // The file's size says how much of the data it holds; the bytes are read
-    // only where they are asked for.
+  const int32_t stored = index_->listRecords(position, span, destination, dataPositions,
+                                             std::max(maxRecords, 0), imageEnd(), past);
+  // The records of a walk follow one another in the file: each one's data
+  // right after its header, the next header right after its data. The
+  // file's size says how much of each record's data it holds.
+  for (int32_t k = 0; k < stored; ++k) {
+    RecordHeader& record = destination[k];
     const int64_t dataPosition = position + kSectorHeaderSize;
+    position = dataPosition + record.dataSize;
     record.dataAvailable = static_cast<int32_t>(
         std::min<int64_t>(record.dataSize, std::max<int64_t>(fileSize_ - dataPosition, 0)));
-    if (data != nullptr) {
-      const size_t at = data->size();
-      data->resize(at + static_cast<size_t>(record.dataAvailable));
-      const size_t got = window_->read(dataPosition, data->data() + at,
-                                       static_cast<size_t>(record.dataAvailable));
-      data->resize(at + got);
-      record.dataAvailable = static_cast<int32_t>(got);
-    }
-    const bool stopRecord = stored == record.sectorCount - 1;
-    ++stored;
-    if (stopRecord) break;
-    position += kSectorHeaderSize + record.dataSize;
   }
   return stored;
 }

@@ -18,6 +18,7 @@ void FileWindow::reset(std::FILE* stream, int64_t size) {
     mapped_ = mapFile(stream, static_cast<size_t>(size));
     if (mapped_ != nullptr) mappedSize_ = static_cast<size_t>(size);
   }
+  coveredAtReset_ = coveredPages();
   stream_ = stream;
   streamAt_ = -1;
   for (Piece& piece : pieces_) piece.number = -1;
@@ -65,9 +66,17 @@ const FileWindow::Piece& FileWindow::piece(int64_t number) {
   return fresh;
 }
 
+size_t FileWindow::heldInPlace() const {
+  // Pages are covered only where the file was cut short: the count of them
+  // tells, in one load, that nothing is lost.
+  if (coveredPages() == coveredAtReset_) return mappedSize_;
+  return std::min(mappedSize_, coveredFrom(mapped_));
+}
+
 const uint8_t* FileWindow::view(int64_t position, size_t size) const {
-  if (mapped_ == nullptr || position < 0 || static_cast<uint64_t>(position) > mappedSize_ ||
-      size > mappedSize_ - static_cast<size_t>(position)) {
+  if (mapped_ == nullptr || position < 0) return nullptr;
+  const size_t held = heldInPlace();
+  if (static_cast<uint64_t>(position) > held || size > held - static_cast<size_t>(position)) {
     return nullptr;
   }
   return mapped_ + position;
@@ -81,7 +90,11 @@ size_t FileWindow::read(int64_t position, uint8_t* destination, size_t size) {
     if (static_cast<uint64_t>(position) >= mappedSize_) return 0;
     const size_t held = std::min(size, mappedSize_ - static_cast<size_t>(position));
     std::memcpy(destination, mapped_ + position, held);
-    return held;
+    // Bytes the file had lost when they were copied are zeros, not its
+    // bytes: the read ends where they begin, as it would on a stream.
+    const size_t kept = heldInPlace();
+    if (static_cast<uint64_t>(position) >= kept) return 0;
+    return std::min(held, kept - static_cast<size_t>(position));
   }
   size_t done = 0;
   while (done < size) {

@@ -50,7 +50,9 @@ class FileWindow {
 
   // The bytes at [position, position + size) in place, while the window
   // reads from the same stream; null unless the container is seen in place
-  // and holds all of them.
+  // and holds all of them. Seen in place, bytes on or past a page the file
+  // had lost (lostInPlace(), d88_reader.h) are not held: read() ends before
+  // them and view() gives none of them.
   const uint8_t* view(int64_t position, size_t size) const;
   // Whether the container is seen in place.
   bool inPlace() const { return mapped_ != nullptr; }
@@ -66,8 +68,13 @@ class FileWindow {
   // The piece `number`, read from the file when it is not held.
   const Piece& piece(int64_t number);
 
+  // How many of the mapping's first bytes are still the file's: all but
+  // those from its lowest page covered with zeros on.
+  size_t heldInPlace() const;
+
   std::FILE* stream_ = nullptr;
   const uint8_t* mapped_ = nullptr;  // the whole container in place, or null
+  uint64_t coveredAtReset_ = 0;  // coveredPages() when the mapping was made
   size_t mappedSize_ = 0;
   int64_t streamAt_ = -1;  // the stream's position when known, else -1
   std::vector<Piece> pieces_;

@@ -33,6 +33,12 @@ int64_t currentFileSize(std::FILE* stream);
 // program began.
 uint64_t coveredPages();
 
+// Where the bytes of the mapping that begins at `mapping` (mapFile()) stop
+// being the file's: the offset in it of the lowest page covered with zeros,
+// from which on the file held none of its bytes when they were looked at;
+// SIZE_MAX when none is covered (or `mapping` is no mapping).
+size_t coveredFrom(const uint8_t* mapping);
+
 }  // namespace d88
 
 #endif  // D88_OPEN_FILE_H_

@@ -18,6 +18,17 @@ constexpr int kMappingSlots = 8;
 std::atomic<uintptr_t> gMappingStart[kMappingSlots];
 std::atomic<size_t> gMappingSize[kMappingSlots];
 std::atomic<uint64_t> gCoveredPages{0};
+// Per slot: the address of the lowest page covered in its mapping, or 0.
+std::atomic<uintptr_t> gLowestCovered[kMappingSlots];
+
+// The slot whose mapping holds `at`, or -1.
+int slotHolding(uintptr_t at) {
+  for (int slot = 0; slot < kMappingSlots; ++slot) {
+    const uintptr_t start = gMappingStart[slot].load();
+    if (start != 0 && at >= start && at - start < gMappingSize[slot].load()) return slot;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -37,6 +48,7 @@ const uint8_t* mapFile(std::FILE* stream, size_t size) {
   }
   if (slot == kMappingSlots) return nullptr;
   gMappingSize[slot].store(0);
+  gLowestCovered[slot].store(0);
 #ifdef MAP_POPULATE
   const int populate = MAP_POPULATE;  // every page at once: one call, not a fault each
 #else
@@ -64,24 +76,46 @@ void unmapFile(const uint8_t* bytes, size_t size) {
 
 bool coverUnreadablePage(const void* address) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(address);
-  for (int slot = 0; slot < kMappingSlots; ++slot) {
-    const uintptr_t start = gMappingStart[slot].load();
-    if (start == 0 || at < start || at - start >= gMappingSize[slot].load()) continue;
-    // A page of zeros in place of the one the file no longer holds: the
-    // read that failed is made again and finds them.
-    const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    void* const page = reinterpret_cast<void*>(at - at % pageSize);
-    if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
-        MAP_FAILED) {
-      return false;
-    }
-    gCoveredPages.fetch_add(1);
-    return true;
+  const int slot = slotHolding(at);
+  if (slot < 0) return false;
+  // A page of zeros in place of the one the file no longer holds: the read
+  // that failed is made again and finds them.
+  const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t pageAt = at - at % pageSize;
+  if (mmap(reinterpret_cast<void*>(pageAt), pageSize, PROT_READ,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+    return false;
   }
-  return false;
+  // The page no longer held is the start of what is lost, unless a lower
+  // one was covered before.
+  uintptr_t lowest = gLowestCovered[slot].load();
+  while ((lowest == 0 || pageAt < lowest) &&
+         !gLowestCovered[slot].compare_exchange_weak(lowest, pageAt)) {
+  }
+  gCoveredPages.fetch_add(1);
+  return true;
 }
 
 uint64_t coveredPages() { return gCoveredPages.load(); }
+
+size_t coveredFrom(const uint8_t* mapping) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
+  const int slot = slotHolding(start);
+  if (slot < 0 || gMappingStart[slot].load() != start) return SIZE_MAX;
+  const uintptr_t lowest = gLowestCovered[slot].load();
+  // The mapping's first page may begin before `start` only if it is not
+  // page-aligned, which a mapping is.
+  return lowest == 0 ? SIZE_MAX : static_cast<size_t>(lowest - start);
+}
+
+bool lostInPlace(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size == 0) return false;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+  const int slot = slotHolding(at);
+  if (slot < 0) return false;
+  const uintptr_t lowest = gLowestCovered[slot].load();
+  return lowest != 0 && at + size > lowest;
+}
 
 int64_t currentFileSize(std::FILE* stream) {
   struct stat status;

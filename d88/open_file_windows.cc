@@ -27,6 +27,10 @@ bool coverUnreadablePage(const void*) { return false; }
 
 uint64_t coveredPages() { return 0; }
 
+size_t coveredFrom(const uint8_t*) { return SIZE_MAX; }
+
+bool lostInPlace(const uint8_t*, size_t) { return false; }
+
 int64_t currentFileSize(std::FILE* stream) {
   struct _stat64 status;
   if (stream == nullptr || _fstat64(_fileno(stream), &status) != 0) return -1;

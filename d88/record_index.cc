@@ -1,6 +1,7 @@
 #include "record_index.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "d88/d88_format.h"
 
@@ -11,6 +12,8 @@ namespace {
 // The most records read from the file in one go when a walk reaches unknown
 // bytes.
 constexpr uint32_t kBlockRecords = 1024;
+// The bytes copied from the window at a time when a block is read.
+constexpr size_t kRunBytes = 512;
 // Keeps every stop key non-negative: local indices are below kBlockRecords.
 constexpr int64_t kStopKeyBias = kBlockRecords;
 // What one walk can add beyond the budget before the next check.
@@ -29,10 +32,28 @@ uint32_t firstWithKey(const uint64_t* begin, const uint64_t* end, uint64_t key,
   return static_cast<uint32_t>(*it);
 }
 
+// Sorts the keys of a block. A track's records usually come in the order
+// of their IDs, and their counts agree, so their keys are mostly in order
+// already, or in reverse order (the stop keys): those cost one pass.
+void sortKeys(std::vector<uint64_t>::iterator begin, std::vector<uint64_t>::iterator end) {
+  if (std::is_sorted(begin, end)) return;
+  if (std::is_sorted(begin, end, std::greater<uint64_t>())) {
+    std::reverse(begin, end);
+    return;
+  }
+  std::sort(begin, end);
+}
+
+// The home slot of the record at `position`. Headers with no data, 16 bytes
+// apart (the densest a chain can be), have their homes side by side, eight
+// to a group of slots, so that reading them touches the table's memory in
+// order rather than once a record; where a group lies, and the order within
+// it, are a hash of the position's other bits.
 size_t slotFor(int64_t position, size_t mask) {
-  return static_cast<size_t>(
-             (static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >> 20) &
-         mask;
+  const uint64_t p = static_cast<uint64_t>(position);
+  const uint64_t hash = ((p >> 7) << 4 | (p & 15)) * 0x9E3779B97F4A7C15ull;
+  const uint64_t inGroup = ((p >> 4) ^ (hash >> 61)) & 7;
+  return static_cast<size_t>((hash >> 20) << 3 | inGroup) & mask;
 }
 
 }  // namespace
@@ -41,20 +62,27 @@ RecordIndex::RecordIndex() : window_(nullptr) { reset(nullptr); }
 
 void RecordIndex::reset(FileWindow* window) {
   window_ = window;
-  records_.clear();
-  byId_.clear();
-  byStop_.clear();
-  zeroCounts_.clear();
-  blocks_.clear();
+  forget();
   slots_.assign(kInitialSlots, 0);
   drops_ = 0;
 }
 
+void RecordIndex::forget() {
+  records_.clear();
+  marks_.clear();
+  byId_.clear();
+  byStop_.clear();
+  zeroCounts_.clear();
+  blocks_.clear();
+}
+
 void RecordIndex::keepWithinBudget() {
   if (records_.size() <= kMaxIndexedRecords) return;
-  const uint32_t drops = drops_;
-  reset(window_);
-  drops_ = drops + 1;
+  // The table keeps its size: it fills again as fast, and growing it anew
+  // would place every record again at each doubling.
+  forget();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  ++drops_;
 }
 
 void RecordIndex::makeRoomForBlock() {
@@ -66,35 +94,36 @@ void RecordIndex::makeRoomForBlock() {
   // arrays.
   const size_t capacity = needed <= kFewRecords ? kFewRecords : kMostRecords;
   records_.reserve(capacity);
+  marks_.reserve(capacity);
   byId_.reserve(capacity);
   byStop_.reserve(capacity);
   zeroCounts_.reserve(capacity);
   blocks_.reserve(capacity);
 }
 
-uint32_t RecordIndex::lookUp(int64_t position) const {
+size_t RecordIndex::probe(int64_t position) const {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = slotFor(position, mask);; slot = (slot + 1) & mask) {
     const uint32_t entry = slots_[slot];
-    if (entry == 0) return kUnreadable;
-    if (records_[entry - 1].position == position) return entry - 1;
+    if (entry == 0 || records_[entry - 1].position == position) return slot;
   }
 }
 
-void RecordIndex::insertPosition(uint32_t record) {
-  if (2 * (records_.size() + 1) > slots_.size()) {
-    // Grow to keep the table at most half full, and place everything again.
-    slots_.assign(slots_.size() * 2, 0);
-    for (uint32_t r = 0; r < record; ++r) {
-      size_t slot = slotFor(records_[r].position, slots_.size() - 1);
-      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = r + 1;
-    }
-  }
+uint32_t RecordIndex::lookUp(int64_t position) const {
+  const uint32_t entry = slots_[probe(position)];
+  return entry == 0 ? kUnreadable : entry - 1;
+}
+
+void RecordIndex::makeRoomForRecord() {
+  if (2 * (records_.size() + 1) <= slots_.size()) return;
+  // Grow to keep the table at most half full, and place everything again.
+  slots_.assign(slots_.size() * 2, 0);
   const size_t mask = slots_.size() - 1;
-  size_t slot = slotFor(records_[record].position, mask);
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = record + 1;
+  for (uint32_t r = 0; r < records_.size(); ++r) {
+    size_t slot = slotFor(records_[r].position, mask);
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = r + 1;
+  }
 }
 
 uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
@@ -105,21 +134,31 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
   // it; a walk that has left its image reads on in whole blocks.
   const bool bounded = position < readAheadEnd;
   uint32_t next = kNotRead;
-  uint8_t header[kSectorHeaderSize];
+  // The bytes from `runStart` on, copied from the window a run at a time:
+  // headers with little data between them come in one copy.
+  uint8_t run[kRunBytes];
+  int64_t runStart = 0;
+  size_t runHeld = 0;
   for (uint32_t local = 0; local < kBlockRecords; ++local) {
-    if (local > 0) {
+    makeRoomForRecord();
+    // One look at the table tells whether the record is known and, if not,
+    // where it goes.
+    const size_t slot = probe(position);
+    if (slots_[slot] != 0) {
       // The chain runs into records already known: link up with them.
-      const uint32_t known = lookUp(position);
-      if (known != kUnreadable) {
-        next = known;
+      next = slots_[slot] - 1;
+      break;
+    }
+    if (position < runStart ||
+        position - runStart + kSectorHeaderSize > static_cast<int64_t>(runHeld)) {
+      runStart = position;
+      runHeld = window_ == nullptr ? 0 : window_->read(position, run, kRunBytes);
+      if (runHeld < kSectorHeaderSize) {
+        next = kUnreadable;
         break;
       }
     }
-    if (window_ == nullptr ||
-        window_->read(position, header, kSectorHeaderSize) != kSectorHeaderSize) {
-      next = kUnreadable;
-      break;
-    }
+    const uint8_t* const header = run + (position - runStart);
     Record record;
     record.position = position;
     record.id = static_cast<uint32_t>(header[kRecordCylinderOffset]) |
@@ -129,7 +168,9 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
     record.sectorCount = readLe16(header + kRecordSectorCountOffset);
     record.dataSize = readLe16(header + kRecordDataSizeOffset);
     records_.push_back(record);
-    insertPosition(static_cast<uint32_t>(records_.size() - 1));
+    marks_.push_back({header[kRecordDensityOffset], header[kRecordDeletedOffset],
+                      header[kRecordStatusOffset]});
+    slots_[slot] = static_cast<uint32_t>(records_.size());
     position += kSectorHeaderSize + record.dataSize;
     // No further: the walk that asked ends here, or its image does.
     const int64_t indexInWalk = walked + local;
@@ -156,8 +197,8 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
     if (record.sectorCount == 0) zeroCounts_.push_back(m);
   }
   block.zeroEnd = static_cast<uint32_t>(zeroCounts_.size());
-  std::sort(byId_.begin() + first, byId_.end());
-  std::sort(byStop_.begin() + first, byStop_.end());
+  sortKeys(byId_.begin() + first, byId_.end());
+  sortKeys(byStop_.begin() + first, byStop_.end());
   blocks_.push_back(block);
   return first;
 }
@@ -238,28 +279,70 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
   return false;
 }
 
-int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
-                             int32_t maxIds, int64_t readAheadEnd) {
+template <typename Visit>
+int32_t RecordIndex::walk(int64_t trackStart, int32_t maxRecords, int64_t readAheadEnd,
+                          Visit visit) {
   keepWithinBudget();
-  if (maxIds <= 0) return 0;
+  if (maxRecords <= 0) return 0;
   uint32_t record = recordAt(trackStart, 0, readAheadEnd);
+  // The block of `record`: searched for only where the walk enters one.
+  uint32_t blockIndex = record != kUnreadable ? blockOf(record) : 0;
   int32_t stored = 0;
-  while (record != kUnreadable && stored < maxIds &&
-         stored < kMaxRecordsPerWalk) {
-    const Record& current = records_[record];
-    for (int byte = 0; byte < 4; ++byte) {
-      destination[4 * stored + byte] =
-          static_cast<uint8_t>(current.id >> (8 * byte));
-    }
-    const bool stopRecord = stored == current.sectorCount - 1;
+  while (record != kUnreadable && stored < maxRecords && stored < kMaxRecordsPerWalk) {
+    if (!visit(record, stored)) break;
+    const bool stopRecord = stored == records_[record].sectorCount - 1;
     ++stored;
     if (stopRecord) break;
-    const uint32_t blockIndex = blockOf(record);
-    const Block& block = blocks_[blockIndex];
-    record = record + 1 < block.first + block.size
-                 ? record + 1
-                 : continuation(blockIndex, stored, readAheadEnd);
+    if (record + 1 < blocks_[blockIndex].first + blocks_[blockIndex].size) {
+      ++record;
+      continue;
+    }
+    record = continuation(blockIndex, stored, readAheadEnd);
+    if (record != kUnreadable) blockIndex = blockOf(record);
   }
+  return stored;
+}
+
+int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
+                             int32_t maxIds, int64_t readAheadEnd) {
+  return walk(trackStart, maxIds, readAheadEnd, [&](uint32_t record, int32_t k) {
+    const uint32_t id = records_[record].id;
+    for (int byte = 0; byte < 4; ++byte) {
+      destination[4 * k + byte] = static_cast<uint8_t>(id >> (8 * byte));
+    }
+    return true;
+  });
+}
+
+int32_t RecordIndex::listRecords(int64_t trackStart, int64_t span, RecordHeader* destination,
+                                 int64_t* dataPositions, int32_t maxRecords,
+                                 int64_t readAheadEnd, bool* past) {
+  int64_t used = 0;
+  bool beyond = false;
+  const int32_t stored =
+      walk(trackStart, maxRecords, readAheadEnd, [&](uint32_t record, int32_t k) {
+        const Record& found = records_[record];
+        used += kSectorHeaderSize + found.dataSize;
+        if (used > span) {
+          beyond = true;
+          return false;
+        }
+        const Marks& marks = marks_[record];
+        RecordHeader& header = destination[k];
+        header.c = static_cast<uint8_t>(found.id);
+        header.h = static_cast<uint8_t>(found.id >> 8);
+        header.r = static_cast<uint8_t>(found.id >> 16);
+        header.n = static_cast<uint8_t>(found.id >> 24);
+        header.sectorCount = found.sectorCount;
+        header.density = marks.density;
+        header.deleted = marks.deleted;
+        header.status = marks.status;
+        header.dataSize = found.dataSize;
+        header.dataAvailable = 0;
+        if (dataPositions != nullptr) dataPositions[k] = found.position + kSectorHeaderSize;
+        return true;
+      });
+  if (past != nullptr) *past = beyond;
   return stored;
 }
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "d88/disk_source.h"
 #include "file_window.h"
 
 namespace d88 {
@@ -78,6 +79,17 @@ class RecordIndex {
   int32_t listIds(int64_t trackStart, uint8_t* destination, int32_t maxIds,
                   int64_t readAheadEnd);
 
+  // The same walk as listIds(), storing the headers of at most `maxRecords`
+  // records at `destination`, each as stored (dataAvailable 0), and at
+  // `dataPositions`, unless null, the file position of each one's data. The
+  // walk also ends before the first record that would take it past `span`
+  // bytes from `trackStart` (each record its header and the data its size
+  // field gives), without looking further; *past (unless null) tells whether
+  // it ended so. Returns the number of headers stored.
+  int32_t listRecords(int64_t trackStart, int64_t span, RecordHeader* destination,
+                      int64_t* dataPositions, int32_t maxRecords, int64_t readAheadEnd,
+                      bool* past);
+
   // How many times the index has been dropped for its memory budget since
   // the last reset().
   uint32_t drops() const { return drops_; }
@@ -88,6 +100,14 @@ class RecordIndex {
     uint32_t id;  // C | H << 8 | R << 16 | N << 24
     uint16_t sectorCount;
     uint16_t dataSize;
+  };
+  // The header bytes of a record that no walk's course depends on, kept
+  // beside records_ at the same indices, so that the records a search looks
+  // at stay small.
+  struct Marks {
+    uint8_t density;
+    uint8_t deleted;
+    uint8_t status;
   };
   // Records first to first + size - 1 of records_, consecutive in a chain.
   // byId_ and byStop_ hold the block's sorted entries at the same indices.
@@ -116,6 +136,12 @@ class RecordIndex {
   // the file when it is not known yet, for a walk that has `walked` records
   // behind it; kUnreadable when no whole header can be read there.
   uint32_t recordAt(int64_t position, int64_t walked, int64_t readAheadEnd);
+  // Walks the records from `trackStart` as listIds() does, calling
+  // visit(index in records_, index in the walk) for each, at most
+  // `maxRecords` of them, until a visit returns false (that record is not
+  // counted); returns how many were visited and counted.
+  template <typename Visit>
+  int32_t walk(int64_t trackStart, int32_t maxRecords, int64_t readAheadEnd, Visit visit);
   // Reads a block of records starting at `position`, which holds no known
   // record. Returns the index of its first record, or kUnreadable.
   uint32_t readBlock(int64_t position, int64_t walked, int64_t readAheadEnd);
@@ -124,9 +150,13 @@ class RecordIndex {
   uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd);
   // The block holding record `record`.
   uint32_t blockOf(uint32_t record) const;
+  // The slot of slots_ that holds the record at `position`, or the empty
+  // slot where it would go.
+  size_t probe(int64_t position) const;
   // Index in records_ of the record at `position`, or kUnreadable.
   uint32_t lookUp(int64_t position) const;
-  void insertPosition(uint32_t record);
+  // Grows slots_ so that it stays at most half full with one more record.
+  void makeRoomForRecord();
   // The first local index from `from` at which a walk with `walked` records
   // behind local index `from` stops in block `block`, or kNone.
   uint32_t stopIn(Block& block, uint32_t from, int64_t walked) const;
@@ -134,9 +164,12 @@ class RecordIndex {
   void makeRoomForBlock();
   // Drops everything when the index has grown past its memory budget.
   void keepWithinBudget();
+  // Forgets every record and block, leaving the table of positions as it is.
+  void forget();
 
   FileWindow* window_;
   std::vector<Record> records_;
+  std::vector<Marks> marks_;
   std::vector<uint64_t> byId_;    // (id << 32 | local index), sorted per block
   std::vector<uint64_t> byStop_;  // (stop key << 32 | local index), likewise
   std::vector<uint32_t> zeroCounts_;

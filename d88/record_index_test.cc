@@ -51,6 +51,7 @@ class RecordIndexTest : public ::testing::Test {
   // Opens `bytes` in both the reader and the reference.
   void open(const Bytes& bytes) {
     d88test::writeFile(path_, bytes);
+    bytes_ = bytes;
     ASSERT_TRUE(reader_.open(path_.c_str()));
     reference_ = std::make_unique<ReferenceReader>(bytes);
     ASSERT_EQ(reader_.imageCount(), reference_->imageCount());
@@ -88,10 +89,50 @@ class RecordIndexTest : public ::testing::Test {
     EXPECT_EQ(got, want);
   }
 
+  // Compares one readRecordsWithin call, and readRecordHeaders with the data
+  // of the same records, with walking the records afresh.
+  void expectSameRecords(int32_t track, int64_t span, int32_t most) {
+    SCOPED_TRACE("records of track " + std::to_string(track) + " within " +
+                 std::to_string(span));
+    bool wantPast = false;
+    const std::vector<ReferenceReader::Walked> want =
+        reference_->recordsWithin(track, span, most, &wantPast);
+    std::vector<RecordHeader> headers(static_cast<size_t>(most));
+    std::vector<int64_t> positions(static_cast<size_t>(most));
+    bool past = !wantPast;
+    const int32_t count =
+        reader_.readRecordsWithin(track, span, headers.data(), positions.data(), most, &past);
+    ASSERT_EQ(count, static_cast<int32_t>(want.size()));
+    EXPECT_EQ(past, wantPast);
+    Bytes wantData;
+    for (int32_t k = 0; k < count; ++k) {
+      const RecordHeader& got = headers[static_cast<size_t>(k)];
+      const Bytes& raw = want[static_cast<size_t>(k)].header;
+      const Bytes gotRaw = {got.c, got.h, got.r, got.n,
+                            static_cast<uint8_t>(got.sectorCount),
+                            static_cast<uint8_t>(got.sectorCount >> 8), got.density,
+                            got.deleted, got.status};
+      EXPECT_EQ(gotRaw, Bytes(raw.begin(), raw.begin() + 9)) << k;
+      EXPECT_EQ(got.dataSize, raw[14] | raw[15] << 8) << k;
+      const int64_t at = want[static_cast<size_t>(k)].dataPosition;
+      EXPECT_EQ(positions[static_cast<size_t>(k)], at) << k;
+      const int64_t held = std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - at, 0,
+                                               got.dataSize);
+      EXPECT_EQ(got.dataAvailable, held) << k;
+      wantData.insert(wantData.end(), bytes_.begin() + at, bytes_.begin() + at + held);
+    }
+    if (span != INT64_MAX) return;
+    std::vector<RecordHeader> withData(static_cast<size_t>(most));
+    Bytes data;
+    EXPECT_EQ(reader_.readRecordHeaders(track, withData.data(), most, &data), count);
+    EXPECT_EQ(data, wantData);
+  }
+
   d88test::TempDir dir_;
   const std::string path_ = dir_.file("disk.d88");
   D88Reader reader_;
   std::unique_ptr<ReferenceReader> reference_;
+  Bytes bytes_;
 };
 
 TEST_F(RecordIndexTest, WalkEndsAfter65535Records) {
@@ -183,6 +224,8 @@ TEST_F(RecordIndexTest, AgreesWithWalkingAfresh) {
         expectSameSectors(track, 1, 0, 0, 1, 700);
         expectSameIds(track, 4 * 70);
         expectSameIds(track, 4 * 5000);
+        expectSameRecords(track, INT64_MAX, 5000);
+        expectSameRecords(track, static_cast<int64_t>(random() % 3000), 70);
       }
       if (HasFailure()) return;
     }

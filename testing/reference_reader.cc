@@ -123,4 +123,27 @@ int32_t ReferenceReader::readIds(int32_t track, uint8_t* destination,
   return stored;
 }
 
+std::vector<ReferenceReader::Walked> ReferenceReader::recordsWithin(int32_t track, int64_t span,
+                                                                   int32_t most,
+                                                                   bool* past) const {
+  std::vector<Walked> walked;
+  *past = false;
+  int64_t position = trackStart(track);
+  if (position < 0) return walked;
+  int64_t used = 0;
+  for (int32_t i = 0; i < kMaxRecordsPerWalk && i < most; ++i) {
+    if (!headerAt(position)) break;
+    const uint8_t* header = &bytes_[static_cast<size_t>(position)];
+    used += 16 + le16(header + 14);
+    if (used > span) {
+      *past = true;
+      break;
+    }
+    walked.push_back({Bytes(header, header + 16), position + 16});
+    position += 16 + le16(header + 14);
+    if (i == le16(header + 4) - 1) break;
+  }
+  return walked;
+}
+
 }  // namespace d88test

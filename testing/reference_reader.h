@@ -25,6 +25,18 @@ class ReferenceReader {
                       int32_t n, uint8_t* destination, int32_t length) const;
   int32_t readIds(int32_t track, uint8_t* destination, int32_t length) const;
 
+  // A record as a walk over a track meets it: its 16 header bytes as stored
+  // and the file position of its data.
+  struct Walked {
+    Bytes header;
+    int64_t dataPosition;
+  };
+  // The records of readIds()'s walk, at most `most`, that lie within `span`
+  // bytes of the track's start (each its header and its data size field):
+  // the walk ends before the first record past the span, *past then true.
+  std::vector<Walked> recordsWithin(int32_t track, int64_t span, int32_t most,
+                                    bool* past) const;
+
  private:
   // The file position of the track's first record, or -1.
   int64_t trackStart(int32_t track) const;

@@ -51,9 +51,11 @@ std::unique_ptr<EntryOutput> makeOutput(const Options& options, const FileIdenti
 // --raw: each selected image as NN.img in the output directory, a line for
 // each on `listing`, every sector it lacks reported. Each image gives at
 // most its own bytes, and all of them at most twice the file's size: what
-// the bounds leave out is reported.
-int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options& options,
-                   const FileIdentity& container, OutputTree& outputs,
+// the bounds leave out is reported. `records` is the reader of a D88
+// container (null for a plain image), whose images no file system reads are
+// dumped record by record.
+int writeRawImages(d88::DiskSource& source, d88::D88Reader* records, ImageReading& images,
+                   const Options& options, const FileIdentity& container, OutputTree& outputs,
                    const Reporting& reporting, std::FILE* listing) {
   // Made at the start, but under -m when the first image is written into
   // it, so that a container from which nothing is written leaves none.
@@ -86,7 +88,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
       geometry = &plain;
     } else if (image.result == ImageReading::Result::kRead) {
       geometry = &image.fileSystem.geometry;
-    } else if (image.result != ImageReading::Result::kUnread) {
+    } else if (image.result != ImageReading::Result::kUnread || records == nullptr) {
       continue;
     }
     listImage(options, source, number, image, reporting);
@@ -114,7 +116,7 @@ int writeRawImages(d88::DiskSource& source, ImageReading& images, const Options&
     if (geometry != nullptr) {
       readRawImage(source, *geometry, sink, &lacking);
     } else {
-      readRecordDump(source, sink, &lacking);
+      readRecordDump(*records, sink, &lacking);
     }
     budget -= sink.kept();
     const OutputFile::Placed placed = sink.flush() ? out->close() : OutputFile::Placed::kFailed;
@@ -227,7 +229,8 @@ int runContainer(d88::D88Reader& reader, const Options& options,
   ImageReading images(source, options);
   if (options.mode == Mode::kRaw) {
     return withEndOfFile(
-        writeRawImages(source, images, options, container, outputs, reporting, lineStream));
+        writeRawImages(source, isD88 ? &reader : nullptr, images, options, container, outputs,
+                       reporting, lineStream));
   }
   if (options.mode == Mode::kInfo) {
     return withEndOfFile(writeInfo(source, images, options, reporting, listingShown, utf8,

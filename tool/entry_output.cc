@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "d88/d88_reader.h"
 #include "tool/messages.h"
 #include "tool/platform.h"
 
@@ -13,9 +14,38 @@ bool isSafeFileName(const std::string& fileName) {
   return isSafeOutputName(fileName) && !systemRefusesName(fileName);
 }
 
-RecordDamage recordDamage(const d88fs::Volume& volume, const FileBytes& bytes) {
+void lookAtEveryPage(const FileBytes& bytes) {
+  // No page is smaller.
+  constexpr size_t kPage = 4096;
+  uint8_t seen = 0;
+  for (const d88fs::BytePiece& piece : bytes.pieces) {
+    if (piece.size == 0) continue;
+    const auto at = [&](size_t offset) {
+      return *static_cast<const volatile uint8_t*>(piece.bytes + offset);
+    };
+    for (size_t offset = 0; offset < piece.size; offset += kPage) {
+      seen = static_cast<uint8_t>(seen | at(offset));
+    }
+    seen = static_cast<uint8_t>(seen | at(piece.size - 1));
+  }
+  (void)seen;
+}
+
+std::vector<d88fs::VolumeSector> sectorsOfBytes(const d88fs::Volume& volume,
+                                                const FileBytes& bytes) {
+  lookAtEveryPage(bytes);
   std::vector<d88fs::VolumeSector> sectors;
-  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
+  for (const d88fs::BytePiece& piece : bytes.pieces) {
+    const size_t before = sectors.size();
+    volume.sectorsOf(piece, &sectors);
+    if (!d88::lostInPlace(piece.bytes, piece.size)) continue;
+    for (size_t k = before; k < sectors.size(); ++k) sectors[k].loaded = false;
+  }
+  return sectors;
+}
+
+RecordDamage recordDamage(const d88fs::Volume& volume, const FileBytes& bytes) {
+  const std::vector<d88fs::VolumeSector> sectors = sectorsOfBytes(volume, bytes);
   RecordDamage damage;
   std::set<std::pair<int32_t, int32_t>> counted;
   for (const d88fs::VolumeSector& sector : sectors) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
@@ -60,8 +61,25 @@ class EntryOutput {
   virtual bool foundDamage() const { return false; }
 };
 
+// Reads a byte of every page of `bytes`: where they are the container's
+// seen in place and it has been cut short since, a page it lost reads as
+// zeros from now on and counts as lost (d88::lostInPlace), where the
+// system's write of it would fail. Before a file's bytes are written.
+void lookAtEveryPage(const FileBytes& bytes);
+
+// The sectors the bytes of `bytes`, a file's or directory's bytes of
+// `volume`, come from (d88fs::Volume::sectorsOf), piece by piece, every page
+// of them looked at first (lookAtEveryPage). A sector whose bytes, seen in
+// place, the container had lost by then (d88::lostInPlace: it was cut short
+// meanwhile) counts as not loaded: what was read there is zeros. Asked
+// after the bytes were written, it tells whether the bytes written were the
+// container's.
+std::vector<d88fs::VolumeSector> sectorsOfBytes(const d88fs::Volume& volume,
+                                                const FileBytes& bytes);
+
 // The records that the bytes of `bytes`, a file's or directory's bytes of
-// `volume`, come from and that the image lacks or holds with a read error.
+// `volume`, come from and that the image lacks or holds with a read error,
+// or that were lost from the container (sectorsOfBytes).
 RecordDamage recordDamage(const d88fs::Volume& volume, const FileBytes& bytes);
 
 // Whether a run creates a file of the name `fileName` (as given to the

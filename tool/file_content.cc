@@ -7,19 +7,20 @@
 namespace d88unpack {
 
 FileContent::FileContent(const d88fs::Volume& volume, const DirectoryEntry& entry, bool asText,
-                         const Encoding& encoding) {
-  volume.fileBytes(entry, &bytes_);
-  damage_ = recordDamage(volume, bytes_);
+                         const Encoding& encoding)
+    : volume_(volume) {
+  volume.fileBytes(entry, &stored_);
+  lookAtEveryPage(stored_);
   if (!asText || !entry.textForm.isText()) return;
-  const std::vector<uint8_t> stored = bytes_.joined();
+  const std::vector<uint8_t> stored = stored_.joined();
   const d88fs::ProgramText text =
       d88fs::asText(entry.textForm, stored.data(), stored.size(), textLineEnd());
   text_ = encoding.fileText(entry.characterSet, text.text);
-  bytes_.pieces.clear();
+  converted_ = true;
   if (!text_.empty()) {
-    bytes_.pieces.push_back({reinterpret_cast<const uint8_t*>(text_.data()), text_.size()});
+    textPieces_.push_back({reinterpret_cast<const uint8_t*>(text_.data()), text_.size()});
   }
-  bytes_.broken = bytes_.broken || text.broken;
+  textBroken_ = text.broken;
 }
 
 }  // namespace d88unpack

@@ -10,6 +10,7 @@
 #include "d88fs/volume.h"
 #include "tool/directory_entry.h"
 #include "tool/encoding.h"
+#include "tool/entry_output.h"
 #include "tool/listing.h"
 
 namespace d88unpack {
@@ -26,18 +27,28 @@ class FileContent {
   FileContent(const FileContent&) = delete;
   FileContent& operator=(const FileContent&) = delete;
 
-  const std::vector<d88fs::BytePiece>& pieces() const { return bytes_.pieces; }
+  const std::vector<d88fs::BytePiece>& pieces() const {
+    return converted_ ? textPieces_ : stored_.pieces;
+  }
   // The chain of the file's bytes, or of its program's lines, breaks early.
-  bool broken() const { return bytes_.broken; }
-  int64_t size() const { return bytes_.size(); }
+  bool broken() const { return stored_.broken || textBroken_; }
+  int64_t size() const {
+    return converted_ ? static_cast<int64_t>(text_.size()) : stored_.size();
+  }
   // The records the stored bytes come from that are missing or hold a read
-  // error (recordDamage), text or not.
-  const RecordDamage& damage() const { return damage_; }
+  // error (recordDamage), text or not, as things stand when asked: asked
+  // after the bytes are written, bytes seen in place that the container
+  // lost meanwhile count as missing.
+  RecordDamage damage() const { return recordDamage(volume_, stored_); }
 
  private:
-  d88fs::FileBytes bytes_;
-  RecordDamage damage_;
+  const d88fs::Volume& volume_;
+  d88fs::FileBytes stored_;
+  // With -a, the text written instead of the stored bytes.
+  bool converted_ = false;
+  bool textBroken_ = false;
   std::string text_;
+  std::vector<d88fs::BytePiece> textPieces_;
 };
 
 }  // namespace d88unpack

@@ -14,8 +14,11 @@ bool PipeOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
     return false;
   }
   if (bytes.broken()) reporting_.entry(entry, kBrokenChain);
-  if (bytes.damage().any()) {
-    reporting_.damagedRecords(entry, bytes.damage());
+  // Asked once the bytes are written: bytes the container lost meanwhile
+  // count.
+  const RecordDamage damage = bytes.damage();
+  if (damage.any()) {
+    reporting_.damagedRecords(entry, damage);
     damaged_ = true;
   }
   return true;

@@ -17,7 +17,7 @@
 namespace d88unpack {
 namespace {
 
-TEST(PlatformPosixTest, AContainerCutShortInPlaceReadsAsZeros) {
+TEST(PlatformPosixTest, AContainerCutShortInPlaceIsLostFromTheCut) {
   // Track 0 of 40 records of 1024 bytes of 0x5A: 40 KB, pages beyond 4 KB.
   d88test::Image image;
   for (uint8_t r = 1; r <= 40; ++r) {
@@ -46,13 +46,12 @@ TEST(PlatformPosixTest, AContainerCutShortInPlaceReadsAsZeros) {
     const uint8_t* const inPlace = reader.sectorInPlace(0, 0, 0, 30, 3, 1024);
     if (inPlace == nullptr) _exit(4);
     std::filesystem::resize_file(path, 4096);
-    // Record 30 lies far past the cut: its bytes, in place or copied, are
-    // zeros now.
+    // Record 30 lies far past the cut: its bytes in place are zeros now,
+    // and known to be lost; a copy of record 29 comes back short, as a
+    // read of a stream cut there would.
     if (inPlace[0] != 0 || inPlace[1023] != 0) _exit(5);
-    if (reader.readSector(0, 0, 0, 29, 3, bytes, 1024) != 1024) _exit(6);
-    for (const uint8_t byte : bytes) {
-      if (byte != 0) _exit(7);
-    }
+    if (!d88::lostInPlace(inPlace, 1024)) _exit(6);
+    if (reader.readSector(0, 0, 0, 29, 3, bytes, 1024) != 0) _exit(7);
     _exit(0);
   }
   int status = 0;

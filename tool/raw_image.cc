@@ -10,6 +10,8 @@ void RawSink::append(const uint8_t* bytes, size_t size) {
   const size_t taken = static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(size)));
   leftOut_ += static_cast<int64_t>(size - taken);
   kept_ += static_cast<int64_t>(taken);
+  // The piece's room at once: it fills without being moved.
+  if (taken > 0) held_.reserve(kPieceSize);
   size_t done = 0;
   while (done < taken) {
     const size_t chunk = std::min(taken - done, kPieceSize - held_.size());
@@ -48,36 +50,11 @@ void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawS
   }
 }
 
-namespace {
-
-// How many records of slot `slot`'s walk, from its start, lie within `span`
-// bytes of it (each its header and its data), at most headers->size(); their
-// headers are then the first of *headers. The walk is read a growing number
-// of records at a time, so that what it costs stays in proportion to the
-// bytes taken; *cut tells whether records past the span were left.
-int32_t recordsWithin(d88::DiskSource& source, int32_t slot, int64_t span,
-                      std::vector<d88::RecordHeader>* headers, bool* cut) {
-  const int32_t most = static_cast<int32_t>(headers->size());
-  *cut = false;
-  for (int32_t asked = std::min<int32_t>(64, most);; asked = std::min(2 * asked, most)) {
-    const int32_t got = source.recordHeaders(slot, headers->data(), asked);
-    int64_t used = 0;
-    for (int32_t k = 0; k < got; ++k) {
-      used += d88::kSectorHeaderSize + (*headers)[static_cast<size_t>(k)].dataSize;
-      if (used > span) {
-        *cut = true;
-        return k;
-      }
-    }
-    if (got < asked || asked == most) return got;
-  }
-}
-
-}  // namespace
-
-void readRecordDump(d88::DiskSource& source, RawSink& sink,
+void readRecordDump(d88::D88Reader& reader, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing) {
-  std::vector<d88::RecordHeader> headers(65535);
+  std::vector<d88::RecordHeader> headers;
+  std::vector<int64_t> positions;
+  std::vector<int32_t> order;
   std::vector<uint8_t> data;
   // Every record takes its header and its data in the image: walks that
   // pass more bytes than the image holds pass records twice (tracks that
@@ -85,34 +62,50 @@ void readRecordDump(d88::DiskSource& source, RawSink& sink,
   // cost of a dump stays in proportion to the image's size.
   int64_t span = sink.limit();
   for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full(); ++slot) {
-    bool cut = false;
-    const int32_t within = recordsWithin(source, slot, span, &headers, &cut);
-    if (cut) sink.leaveOut(1);
-    data.clear();
-    // The headers are those of the walk already; only records that hold
-    // data need it read.
-    const bool anyData = std::any_of(headers.begin(), headers.begin() + within,
-                                     [](const d88::RecordHeader& h) { return h.dataAvailable > 0; });
+    // Each record takes at least its header: no more lie within the span,
+    // and one more shows whether the walk goes on past it.
+    const int32_t most = static_cast<int32_t>(
+        std::min<int64_t>(d88::kMostTrackRecords, span / d88::kSectorHeaderSize + 1));
+    if (headers.size() < static_cast<size_t>(most)) {
+      headers.resize(static_cast<size_t>(most));
+      positions.resize(static_cast<size_t>(most));
+    }
+    bool past = false;
     const int32_t count =
-        anyData ? source.recordHeaders(slot, headers.data(), within, &data) : within;
-    std::vector<size_t> offsets;
-    size_t offset = 0;
-    std::vector<int32_t> order;
+        reader.readRecordsWithin(slot, span, headers.data(), positions.data(), most, &past);
+    if (past) sink.leaveOut(1);
+    // The records in the order they are written, by R (records of equal R in
+    // the order stored): counted by R, then placed, which keeps the order
+    // stored and costs no more than the walk.
+    size_t starts[257] = {};
     for (int32_t k = 0; k < count; ++k) {
       const d88::RecordHeader& record = headers[static_cast<size_t>(k)];
       span -= d88::kSectorHeaderSize + record.dataSize;
-      offsets.push_back(offset);
-      offset += static_cast<size_t>(record.dataAvailable);
-      order.push_back(k);
+      ++starts[record.r + 1];
     }
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      return headers[static_cast<size_t>(a)].r < headers[static_cast<size_t>(b)].r;
-    });
+    for (size_t r = 1; r < 257; ++r) starts[r] += starts[r - 1];
+    order.resize(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k) {
+      order[starts[headers[static_cast<size_t>(k)].r]++] = k;
+    }
+    // Each record's data is read where it lies, so that a track of any size
+    // passes through no more memory than one record's.
     for (const int32_t k : order) {
       const d88::RecordHeader& record = headers[static_cast<size_t>(k)];
-      sink.append(data.data() + offsets[static_cast<size_t>(k)],
-                  static_cast<size_t>(record.dataAvailable));
-      if (record.dataAvailable < record.dataSize) missing->push_back({slot, record.r});
+      const int64_t position = positions[static_cast<size_t>(k)];
+      int32_t got = 0;
+      if (record.dataAvailable > 0) {
+        const uint8_t* const inPlace = reader.fileInPlace(position, record.dataAvailable);
+        if (inPlace != nullptr) {
+          got = record.dataAvailable;
+          sink.append(inPlace, static_cast<size_t>(got));
+        } else {
+          data.resize(static_cast<size_t>(record.dataAvailable));
+          got = reader.readFile(position, data.data(), record.dataAvailable);
+          sink.append(data.data(), static_cast<size_t>(got));
+        }
+      }
+      if (got < record.dataSize) missing->push_back({slot, record.r});
     }
   }
 }

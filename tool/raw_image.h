@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "d88/d88_reader.h"
 #include "d88/disk_source.h"
 #include "d88fs/volume.h"
 #include "tool/output_tree.h"
@@ -54,14 +55,15 @@ class RawSink {
 void readRawImage(d88::DiskSource& source, const d88fs::Geometry& geometry, RawSink& sink,
                   std::vector<d88fs::SectorPlace>* missing);
 
-// Reads every record of every track of the image selected in `source` into
+// Reads every record of every track of the image selected in `reader` into
 // `sink`, for an image no file system reads: the tracks in slot order, the
 // records of a track sorted by R (records of equal R in the order stored),
-// each as many bytes as it holds (tracks may share records). A record whose
-// data the file cuts short is appended to *missing. The walk stops once the
-// sink is full, or once its walks have passed as many bytes (headers and
-// data) as the sink's limit (what it leaves then counts as left out).
-void readRecordDump(d88::DiskSource& source, RawSink& sink,
+// each as many bytes as it holds (tracks may share records), walked through
+// the reader's record index. A record whose data the file cuts short is
+// appended to *missing. The walk stops once the sink is full, or once its
+// walks have passed as many bytes (headers and data) as the sink's limit
+// (what it leaves then counts as left out).
+void readRecordDump(d88::D88Reader& reader, RawSink& sink,
                     std::vector<d88fs::SectorPlace>* missing);
 
 // The most bytes --raw writes for the image selected in `source`: its own

@@ -92,9 +92,7 @@ bool TestOutput::entry(const d88fs::Volume& volume, const DirectoryEntry& entry)
 void TestOutput::reportMissing(const d88fs::Volume& volume, const DirectoryEntry& entry,
                                const FileBytes& bytes, EntryReport* result) {
   const std::string shownName = reporting_.shown.pathOf(entry).text;
-  std::vector<d88fs::VolumeSector> sectors;
-  for (const d88fs::BytePiece& piece : bytes.pieces) volume.sectorsOf(piece, &sectors);
-  for (const d88fs::VolumeSector& sector : sectors) {
+  for (const d88fs::VolumeSector& sector : sectorsOfBytes(volume, bytes)) {
     if (sector.loaded && !sector.readError) continue;
     // Sectors reported for an entry before, or for the FAT or directory,
     // are still this entry's damaged sectors.

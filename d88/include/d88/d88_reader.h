@@ -25,6 +25,7 @@
 #ifndef D88_D88_READER_H_
 #define D88_D88_READER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -216,9 +217,24 @@ class D88Reader {
   // the same track conditions as readSector(). How much of a record's data
   // the file holds follows from the file's size; with `data`, the data bytes
   // the file holds of each record stored are appended there, one after the
-  // other (dataAvailable bytes each).
+  // other (dataAvailable bytes each). The walk goes through the record
+  // index, as readIds() does: cheap when repeated.
   int32_t readRecordHeaders(int32_t track, RecordHeader* destination, int32_t maxRecords,
                             std::vector<uint8_t>* data = nullptr);
+
+  // The records of the walk readRecordHeaders() makes over track slot
+  // `track` that lie within `span` bytes of the track's start, each taking
+  // its header and the data its size field gives: stores at most
+  // `maxRecords` headers at `destination` (dataAvailable as the file's size
+  // gives it) and, unless `dataPositions` is null, the file position of
+  // each one's data there (both must hold `maxRecords`), and returns how
+  // many. The walk ends
+  // before the first record that would pass the span, without looking
+  // further, so that its cost is in proportion to the bytes it takes;
+  // *past (unless null) tells whether it ended so. Returns 0, *past false,
+  // under the same track conditions as readSector().
+  int32_t readRecordsWithin(int32_t track, int64_t span, RecordHeader* destination,
+                            int64_t* dataPositions, int32_t maxRecords, bool* past);
 
   // The open file's bytes whatever they hold, for a source of another form
   // that reads the same file (a plain sector image, plain_image.h): stores
@@ -290,6 +306,14 @@ class D88Reader {
 // otherwise (the signal is someone else's). Safe to call from a signal
 // handler.
 bool coverUnreadablePage(const void* address);
+
+// Whether any of the `size` bytes at `bytes`, a container's bytes seen in
+// place (D88Reader::sectorInPlace(), fileInPlace()), lies where the file had
+// lost them when they were looked at: on or past the lowest page of its
+// mapping that coverUnreadablePage() covered with zeros. The bytes there are
+// zeros, not the container's. False for bytes in no container seen in
+// place, and wherever nothing has been covered. Cheap: no system call.
+bool lostInPlace(const uint8_t* bytes, size_t size);
 
 }  // namespace d88
 
