@@ -563,6 +563,12 @@ constexpr char kContainerChanged[] =
 constexpr char kRawCut[] =
     "%s: \x8F\x91\x82\xAB\x8Fo\x82\xB9\x82\xE9\x8F\xE3\x8C\xC0\x82\xCC %s \x83o\x83" "C\x83g\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
 
+// "DIR: the directory is not empty, so it is not deleted." --delete: a NAME
+// matched a FAT subdirectory that holds files or directories; it is kept,
+// the other matches deleted, status 2.
+constexpr char kPackDirectoryNotEmpty[] =
+    "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xAA\x8B\xF3\x82\xC5\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB9\x82\xF1\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

@@ -126,8 +126,10 @@ class DiskRun {
     return true;
   }
 
-  // Deletes the files every NAME matches; a NAME that matches none is
-  // reported, and makes the status 2. False, with the status, when nothing
+  // Deletes the files and empty directories every NAME matches, as
+  // d88unpack matches NAMEs to paths ("DIR/NAME" in a FAT subdirectory); a
+  // NAME that matches none, and a directory that is not empty (kept), are
+  // reported and make the status 2. False, with the status, when nothing
   // was deleted: the container is then not written again.
   bool deleteFiles(d88fs::FileSystemWriter& writer, int* status) {
     bool deleted = false;
@@ -137,13 +139,24 @@ class DiskRun {
       bool matched = false;
       for (const std::string& name : writer.names()) {
         if (!matchesNamePattern(pattern, name, false)) continue;
-        matched = writer.remove(name) || matched;
+        switch (writer.remove(name)) {
+          case d88fs::Removal::kRemoved:
+            matched = deleted = true;
+            break;
+          case d88fs::Removal::kNotEmpty:
+            matched = true;
+            std::fprintf(messages_, shown_.text(kPackDirectoryNotEmpty).c_str(),
+                         shown_.show(name).text.c_str());
+            *status = 2;
+            break;
+          case d88fs::Removal::kMissing:
+            break;
+        }
       }
       if (!matched) {
         std::fprintf(messages_, shown_.text(kNoMatch).c_str(), given.c_str());
         *status = 2;
       }
-      deleted = deleted || matched;
     }
     return deleted;
   }
