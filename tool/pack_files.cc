@@ -37,8 +37,11 @@ class DiskRun {
         messages_(messages), container_(options.inputs[0].path) {}
 
   int run() {
+    // The container is opened once: the image held, the file system found
+    // and checked, and every image planned and copied, from the same reader.
+    auto reader = std::make_shared<d88::D88Reader>();
     auto held = std::make_shared<d88fs::HeldImage>();
-    if (!load(held.get())) return 1;
+    if (!load(*reader, held.get())) return 1;
     std::unique_ptr<d88fs::FileSystemWriter> writer =
         d88fs::openFileSystemWriter(system_, *held);
     if (writer == nullptr) {
@@ -64,10 +67,14 @@ class DiskRun {
     copy.inputs.resize(1);
     copy.output = container_;
     std::vector<PlannedImage> images;
-    if (!planImages(copy, FileIdentity{}, &converter_, shown_, messages_, &images)) return 1;
+    if (!planOpenContainer(copy, 0, reader, &converter_, shown_, messages_, &images)) return 1;
     PlannedImage& image = images[static_cast<size_t>(options_.image - 1)];
     image.from = PlannedImage::From::kHeld;
     image.tracks = heldTrackSizes(*held);
+    // A track of no records reads as one only where it ends the file.
+    if (options_.image < static_cast<int32_t>(images.size())) {
+      for (d88::TrackSize& track : image.tracks) track.empty = false;
+    }
     image.bytes = d88::imageBytes(image.tracks);
     image.held = held;
     if (!writeContainer(container_, false, copy, images, shown_, messages_)) return 1;
@@ -81,13 +88,16 @@ class DiskRun {
                  static_cast<int>(options_.image));
   }
 
-  // The image held, and the name of the file system that reads it; false,
-  // reported, when it cannot be written.
-  bool load(d88fs::HeldImage* held) {
-    d88::D88Reader reader;
+  // Opens the container in `reader`, holds the image, and finds the name
+  // of the file system that reads it; false, reported, when it cannot be
+  // written.
+  bool load(d88::D88Reader& reader, d88fs::HeldImage* held) {
     FileIdentity identity;
     PackInput input;
     input.path = container_;
+    // A disk's container is small: seen where the system holds it, its
+    // bytes read once for every pass of the run.
+    reader.allowInPlace(true);
     if (!openPackInput(input, &reader, &identity, shown_, messages_)) return false;
     if (!d88::isD88Container(reader)) {
       std::fprintf(messages_, shown_.text(kPackPlainRefused).c_str(), container_.c_str(),
@@ -99,31 +109,58 @@ class DiskRun {
       report(kPackNoImage);
       return false;
     }
+    if (!source.selectImage(options_.image - 1)) {
+      std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
+      return false;
+    }
+    // The check reads the disk as d88unpack -t does, and so as its file
+    // system reads it: the bids name that system, and only where the check
+    // is not made (--force) or fails is the image read apart from it, to
+    // tell a disk no file system reads from a damaged one. It comes before
+    // the image is held, whose memory then takes the check's again.
+    const char* refused = nullptr;
+    bool checked = true;
+    d88fs::FileSystems systems;
+    if (source.writeProtect() == d88::kWriteProtected && !options_.force) {
+      refused = kPackProtected;
+    } else if (!options_.fileSystem.empty()) {
+      system_ = options_.fileSystem;
+    } else {
+      const d88fs::Detection detection = systems.detect(source);
+      if (detection.chosen == nullptr || detection.unread) {
+        refused = kPackNoWriter;
+      } else {
+        system_ = detection.chosen->name();
+      }
+    }
+    if (refused == nullptr && !options_.force) checked = !damaged(reader, identity);
+    // An image that cannot be held is reported before any other refusal.
     if (!source.selectImage(options_.image - 1) || !d88fs::holdImage(source, held)) {
       std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
       return false;
     }
-    if (source.writeProtect() == d88::kWriteProtected && !options_.force) {
-      report(kPackProtected);
+    if (refused == nullptr && (!checked || options_.force) &&
+        (!source.selectImage(options_.image - 1) || !readsAs(systems, source))) {
+      refused = kPackNoWriter;
+    }
+    if (refused == nullptr && !checked) refused = kPackDamaged;
+    if (refused != nullptr) {
+      report(refused);
       return false;
     }
+    return true;
+  }
+
+  // Whether the file system the run writes reads the image selected in
+  // `source`, as -f (or detection) chooses it.
+  bool readsAs(d88fs::FileSystems& systems, d88::DiskSource& source) {
     d88fs::ReadingPolicy policy;
     if (!options_.fileSystem.empty()) {
       policy.kind = d88fs::ReadingPolicy::Kind::kForced;
       policy.fileSystem = options_.fileSystem;
     }
-    d88fs::FileSystems systems;
     const d88fs::Reading reading = systems.read(source, policy);
-    if (reading.result != d88fs::Reading::Result::kRead) {
-      report(kPackNoWriter);
-      return false;
-    }
-    system_ = reading.system->name();
-    if (!options_.force && damaged(reader, identity)) {
-      report(kPackDamaged);
-      return false;
-    }
-    return true;
+    return reading.result == d88fs::Reading::Result::kRead && reading.system->name() == system_;
   }
 
   // Deletes the files and empty directories every NAME matches, as
@@ -321,6 +358,7 @@ class DiskRun {
 }  // namespace
 
 int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
+  keepFreedMemory();
   Cp932Converter converter;
   if (options.utf8 && !converter.open()) {
     std::fputs(kNoConverterUtf8, messages);
