@@ -36,7 +36,7 @@ constexpr char kPackHelp[] =
     "  --media M      2d, 2dd or 2hd (default from the geometry)\n"
     "  --protect      mark the images write-protected\n"
     "  -n             never replace an existing OUTPUT\n"
-    "  -v             one line per image written\n"
+    "  -v             one line per image written (writing files: per file)\n"
     "  -j             the same as JSON lines\n"
     "  -u             --name and messages in UTF-8 (stored as Shift_JIS)\n"
     "Writing files (no -o):\n"

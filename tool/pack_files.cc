@@ -31,10 +31,11 @@ constexpr int64_t kMostFileBytes = int64_t{16} << 20;
 
 class DiskRun {
  public:
+  // `shown` shows messages, `listed` the -v lines.
   DiskRun(const PackOptions& options, Cp932Converter& converter, const Encoding& shown,
-          std::FILE* listing, std::FILE* messages)
-      : options_(options), converter_(converter), shown_(shown), listing_(listing),
-        messages_(messages), container_(options.inputs[0].path) {}
+          const Encoding& listed, std::FILE* listing, std::FILE* messages)
+      : options_(options), converter_(converter), shown_(shown), listed_(listed),
+        listing_(listing), messages_(messages), container_(options.inputs[0].path) {}
 
   int run() {
     // The container is opened once: the image held, the file system found
@@ -78,10 +79,22 @@ class DiskRun {
     image.bytes = d88::imageBytes(image.tracks);
     image.held = held;
     if (!writeContainer(container_, false, copy, images, shown_, messages_)) return 1;
+    for (const std::string& line : lines_) std::fputs(line.c_str(), listing_);
     return std::fflush(listing_) == 0 && !std::ferror(listing_) ? status : 1;
   }
 
  private:
+  // The -v line of `format` with `first` and the disk's name `name`, kept
+  // until the container is in place.
+  void note(const char* format, const std::string& first, const std::string& name = "") {
+    if (!options_.verbose) return;
+    const std::string text = listed_.text(format);
+    const std::string shown = listed_.show(name).text;
+    std::vector<char> line(text.size() + first.size() + shown.size() + 1);
+    std::snprintf(line.data(), line.size(), text.c_str(), first.c_str(), shown.c_str());
+    lines_.emplace_back(line.data());
+  }
+
   // `format` with the container and the image number.
   void report(const char* format) {
     std::fprintf(messages_, shown_.text(format).c_str(), container_.c_str(),
@@ -179,6 +192,7 @@ class DiskRun {
         switch (writer.remove(name)) {
           case d88fs::Removal::kRemoved:
             matched = deleted = true;
+            note(kPackDeleted, listed_.show(name).text);
             break;
           case d88fs::Removal::kNotEmpty:
             matched = true;
@@ -278,7 +292,9 @@ class DiskRun {
                      std::to_string(outcome.mostBytes).c_str());
         return false;
       default:
-        return reported(outcome, path, file.name);
+        if (!reported(outcome, path, file.name)) return false;
+        note(kPackWrittenAs, path, file.name);
+        return true;
     }
   }
 
@@ -291,7 +307,12 @@ class DiskRun {
       return false;
     }
     d88fs::StoredTime time = options_.time ? *options_.time : currentTime();
-    return reported(writer.makeDirectory(name, time), given, name);
+    const d88fs::WriteOutcome outcome = writer.makeDirectory(name, time);
+    if (!reported(outcome, given, name)) return false;
+    if (outcome.result == d88fs::WriteOutcome::Result::kWritten) {
+      note(kPackDirectoryMade, given, name);
+    }
+    return true;
   }
 
   bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
@@ -303,7 +324,13 @@ class DiskRun {
                    shown_.show(wanted).text.c_str());
       return false;
     }
-    return reported(writer.write(file, options_.keepExisting), path, file.name);
+    const d88fs::WriteOutcome outcome = writer.write(file, options_.keepExisting);
+    if (!reported(outcome, path, file.name)) return false;
+    note(outcome.result == d88fs::WriteOutcome::Result::kReplaced ? kPackReplaced
+         : outcome.result == d88fs::WriteOutcome::Result::kKept   ? kPackKeptExisting
+                                                                  : kPackWrittenAs,
+         path, file.name);
+    return true;
   }
 
   // Whether `outcome` of writing host file `path` as `name` lets the run go
@@ -349,10 +376,12 @@ class DiskRun {
   const PackOptions& options_;
   Cp932Converter& converter_;
   const Encoding& shown_;
+  const Encoding& listed_;
   std::FILE* listing_;
   std::FILE* messages_;
   const std::string container_;
   std::string system_;
+  std::vector<std::string> lines_;  // -v's, in order
 };
 
 }  // namespace
@@ -366,7 +395,8 @@ int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* mess
   }
   const Encoding shown = options.utf8 ? Encoding(&converter) : Encoding();
   const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
-  return DiskRun(options, converter, messagesShown, listing, messages).run();
+  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
+  return DiskRun(options, converter, messagesShown, listingShown, listing, messages).run();
 }
 
 }  // namespace d88unpack

@@ -857,5 +857,42 @@ TEST(PackFiles, FatDeleteReachesIntoSubdirectories) {
   checkWithFatTools(dir.file("raw2/01.img"), {"GAMES        <DIR>", "C        BIN       100"});
 }
 
+TEST(PackFiles, VerboseLinesTellWhatEachFileCameTo) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "fat:2hd", "-o", "disk.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("a.txt"), pattern(10, 1));
+  d88test::writeFile(dir.file("b.txt"), pattern(10, 2));
+  d88test::writeFile(dir.file("code.bin"), pattern(10, 3));
+  ToolRun run = runPackTool(
+      {"-v", "--boot", "code.bin", "--mkdir", "games", "disk.d88", "a.txt", "b.txt"}, work);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
+  EXPECT_EQ(run.out, formatted(kPackWrittenAs, "code.bin", "CODE") +
+                         formatted(kPackDirectoryMade, "games", "GAMES") +
+                         formatted(kPackWrittenAs, "a.txt", "A.TXT") +
+                         formatted(kPackWrittenAs, "b.txt", "B.TXT"));
+  EXPECT_EQ(run.err, "");
+  run = runPackTool({"-v", "--as", "games/b.txt", "disk.d88", "b.txt"}, work);
+  EXPECT_EQ(run.out, formatted(kPackWrittenAs, "b.txt", "GAMES/B.TXT"));
+
+  run = runPackTool({"-v", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.out, formatted(kPackReplaced, "a.txt", "A.TXT"));
+  run = runPackTool({"-v", "-n", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, formatted(kPackKeptExisting, "a.txt", "A.TXT"));
+  EXPECT_EQ(run.err, std::string("A.TXT: ") + kKept);
+  run = runPackTool({"-v", "--delete", "disk.d88", "games/*", "games", "*.txt"}, work);
+  EXPECT_EQ(run.status, 0) << d88test::everything(run);
+  EXPECT_EQ(run.out, formatted(kPackDeleted, "GAMES/B.TXT") + formatted(kPackDeleted, "GAMES") +
+                         formatted(kPackDeleted, "A.TXT") + formatted(kPackDeleted, "B.TXT"));
+
+  // A run that writes nothing prints no line.
+  const Bytes before = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+  run = runPackTool({"-v", "disk.d88", "b.txt", "missing"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(d88test::readFile(dir.file("disk.d88")), before);
+}
+
 }  // namespace
 }  // namespace d88unpack
