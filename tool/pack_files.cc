@@ -21,6 +21,7 @@
 #include "tool/pack_plan.h"
 #include "tool/pack_run.h"
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -389,13 +390,19 @@ class DiskRun {
 int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
   keepFreedMemory();
   Cp932Converter converter;
+  const TerminalLocale locale = terminalLocale();
   if (options.utf8 && !converter.open()) {
-    std::fputs(kNoConverterUtf8, messages);
+    const bool english = speaksEnglish(messages, options.language, locale);
+    std::fputs(english ? Encoding().inEnglish(true).text(kNoConverterUtf8).c_str()
+                       : kNoConverterUtf8,
+               messages);
     return 1;
   }
-  const Encoding shown = options.utf8 ? Encoding(&converter) : Encoding();
-  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
-  const Encoding listingShown = shown.onTerminal(isTerminal(listing));
+  // As for any run: -u and --lang, and a terminal's locale.
+  const Encoding messagesShown =
+      shownOn(messages, options.utf8, options.language, locale, &converter);
+  const Encoding listingShown =
+      shownOn(listing, options.utf8, options.language, locale, &converter);
   return DiskRun(options, converter, messagesShown, listingShown, listing, messages).run();
 }
 

@@ -877,6 +877,12 @@ TEST(PackFiles, VerboseLinesTellWhatEachFileCameTo) {
 
   run = runPackTool({"-v", "disk.d88", "a.txt"}, work);
   EXPECT_EQ(run.out, formatted(kPackReplaced, "a.txt", "A.TXT"));
+  run = runPackTool({"-v", "--lang", "en", "disk.d88", "a.txt", "none"}, work);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("none: "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x82'), std::string::npos) << run.err;  // no Shift_JIS
+  run = runPackTool({"-v", "--lang", "en", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.out, "a.txt: A.TXT replaced\n");
   run = runPackTool({"-v", "-n", "disk.d88", "a.txt"}, work);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, formatted(kPackKeptExisting, "a.txt", "A.TXT"));
