@@ -494,9 +494,10 @@ int main(int argc, char** argv) {
   }
 
   // d88pack writing 100 files of 4 KB onto a fresh 2HD disk: in one run,
-  // against copying the container and writing the files' bytes; one run a
-  // file, against rewriting the container and the file's bytes once a file.
-  // Each command starts from a copy of the fresh disk.
+  // against copying the container and writing the files' bytes (bound 1.5);
+  // one run a file, against the limit of rewriting the container once for
+  // each file, the container copied and the file's bytes written (bound 1.2
+  // of that limit itself). Each command starts from a copy of the fresh disk.
   std::printf("Files onto a disk: %d files of 4 KB onto a 2HD disk; median of %d runs\n",
               kDiskFiles, runs);
   for (const fs::path& root : {diskRoot, memoryRoot}) {
@@ -518,7 +519,7 @@ int main(int argc, char** argv) {
     row("d88pack, one run", measured[0].seconds * 1000, "ms", measured[1].seconds * 1000,
         "cp + cat", 1.5, true);
     row("d88pack, one run a file", measured[2].seconds * 1000, "ms",
-        measured[3].seconds * 1000, "cp + cat a file", 1.2 * 1.5, true);
+        measured[3].seconds * 1000, "cp + cat a file", 1.2, true);
   }
 
   std::printf("Read once: benign container\n");

@@ -1,5 +1,6 @@
 #include "d88/disk_source.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace d88 {
@@ -35,6 +36,24 @@ const uint8_t* DiskSource::sectorInPlace(int32_t slot, int32_t record, int32_t s
   RecordId id;
   if (!slotRecordId(slot, record, sizeCode, &id)) return nullptr;
   return recordInPlace(slot, id, length);
+}
+
+int32_t DiskSource::trackHeaders(int32_t slot, std::vector<RecordHeader>* headers,
+                                 std::vector<uint8_t>* data) {
+  // Most tracks hold a few dozen records: a buffer of that size, made
+  // larger (and the track walked again) only for a track that fills it.
+  const size_t dataBefore = data == nullptr ? 0 : data->size();
+  size_t room = std::max<size_t>(headers->capacity(), 64);
+  for (;;) {
+    headers->resize(room);
+    const int32_t count = recordHeaders(slot, headers->data(), static_cast<int32_t>(room), data);
+    if (static_cast<size_t>(count) < room || room >= static_cast<size_t>(kMostTrackRecords)) {
+      headers->resize(static_cast<size_t>(count));
+      return count;
+    }
+    if (data != nullptr) data->resize(dataBefore);
+    room = std::min(room * 16, static_cast<size_t>(kMostTrackRecords));
+  }
 }
 
 bool DiskSource::sectorReadError(int32_t slot, int32_t record, int32_t sizeCode) {

@@ -48,14 +48,13 @@ HeldImage regularImage(const d88::PlainGeometry& geometry, uint8_t fill) {
 
 bool holdImage(d88::DiskSource& source, HeldImage* image) {
   HeldImage held;
-  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  std::vector<d88::RecordHeader> headers;
   std::vector<uint8_t> data;
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     if (!source.hasTrack(slot)) continue;
     held.present[static_cast<size_t>(slot)] = true;
     data.clear();
-    const int32_t count =
-        source.recordHeaders(slot, headers.data(), d88::kMostTrackRecords, &data);
+    const int32_t count = source.trackHeaders(slot, &headers, &data);
     size_t at = 0;
     for (int32_t k = 0; k < count; ++k) {
       const d88::RecordHeader& header = headers[static_cast<size_t>(k)];

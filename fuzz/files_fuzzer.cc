@@ -1,8 +1,9 @@
 // Fuzz target for the file-system writers: the input is a container. Each
 // image the reader finds is held in memory and, where a writer takes its
 // file system, given files to write (their sizes and bytes drawn from the
-// input), a boot program, the deletion of a file and, on FAT, a
-// subdirectory with a file in it; none of it may read or write out of
+// input), a boot program, on FAT a subdirectory with a file in it, and
+// the deletion of the last file written (its subdirectory, not empty,
+// refused first); none of it may read or write out of
 // bounds. The image is then written as a container and
 // read back through the file system: every file written and not deleted
 // since is there under its name, with its bytes (N88-BASIC's in whole
@@ -98,8 +99,9 @@ void checkReadBack(const std::vector<uint8_t>& container, const std::string& sys
       d88fuzz::fail("a file written reads back otherwise: " + file.name);
     }
   }
-  for (const d88fs::Entry& e : entries) {
-    if (!deleted.empty() && e.name == deleted && !e.bootProgram) {
+  const bool deletedInSub = deleted.compare(0, 4, "SUB/") == 0;
+  for (const d88fs::Entry& e : deletedInSub ? sub : entries) {
+    if (!deleted.empty() && e.name == deleted.substr(deletedInSub ? 4 : 0) && !e.bootProgram) {
       d88fuzz::fail("a file deleted is still listed: " + deleted);
     }
   }
@@ -165,10 +167,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     std::string deleted;
-    if ((draw(9) & 1) && !files.empty() && files.front().name.find('/') == std::string::npos) {
-      deleted = files.front().name;
-      if (!writer->remove(deleted)) d88fuzz::fail("a file written cannot be deleted");
-      files.erase(files.begin());
+    if ((draw(9) & 1) && !files.empty()) {
+      // The last file written: on FAT it may be SUB's, which is then not
+      // empty and cannot be deleted before it.
+      deleted = files.back().name;
+      if (deleted.compare(0, 4, "SUB/") == 0 &&
+          writer->remove("SUB") != d88fs::Removal::kNotEmpty) {
+        d88fuzz::fail("a directory that holds a file is deleted");
+      }
+      if (writer->remove(deleted) != d88fs::Removal::kRemoved) {
+        d88fuzz::fail("a file written cannot be deleted");
+      }
+      files.pop_back();
     }
     const std::vector<uint8_t> container = containerOf(image);
     if (!container.empty()) checkReadBack(container, system, files, deleted);

@@ -563,6 +563,39 @@ constexpr char kContainerChanged[] =
 constexpr char kRawCut[] =
     "%s: \x8F\x91\x82\xAB\x8Fo\x82\xB9\x82\xE9\x8F\xE3\x8C\xC0\x82\xCC %s \x83o\x83" "C\x83g\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\n";
 
+// "DIR: the directory is not empty, so it is not deleted." --delete: a NAME
+// matched a FAT subdirectory that holds files or directories; it is kept,
+// the other matches deleted, status 2.
+constexpr char kPackDirectoryNotEmpty[] =
+    "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xAA\x8B\xF3\x82\xC5\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB9\x82\xF1\n";
+
+// "FILE: written as NAME." -v: host file FILE (or --boot's) written onto the
+// disk as NAME, a new entry; on standard output, after the container is in
+// place.
+constexpr char kPackWrittenAs[] =
+    "%s: %s \x82\xC6\x82\xB5\x82\xC4\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "FILE: NAME replaced." -v: host file FILE written over the disk's file
+// NAME; on standard output, after the container is in place.
+constexpr char kPackReplaced[] =
+    "%s: %s \x82\xF0\x92u\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "FILE: NAME exists already, kept." -v with -n: the disk's file NAME kept,
+// host file FILE not written; on standard output, after the container is in
+// place.
+constexpr char kPackKeptExisting[] =
+    "%s: %s \x82\xCD\x8A\xF9\x82\xC9\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x8E" "c\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "DIR: directory NAME made." -v: --mkdir DIR made the directory NAME (and
+// each one on its way); on standard output, after the container is in place.
+constexpr char kPackDirectoryMade[] =
+    "%s: \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A %s \x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+
+// "NAME: deleted." -v: --delete deleted the file or empty directory NAME; on
+// standard output, after the container is in place.
+constexpr char kPackDeleted[] =
+    "%s: \x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";
+
 }  // namespace d88unpack
 
 #endif  // TOOL_MESSAGES_H_

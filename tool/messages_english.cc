@@ -140,6 +140,12 @@ const EnglishText kEnglishTexts[] = {
     {kContainerChanged, "%s: the file changed while it was read\n"},
     {kRawCut, "%s: cut at the %s bytes it may hold\n"},
     {kPackNameTaken, "%s: %s is the name of another kind of entry on the disk\n"},
+    {kPackDirectoryNotEmpty, "%s: the directory is not empty, so it is not deleted\n"},
+    {kPackWrittenAs, "%s: written as %s\n"},
+    {kPackReplaced, "%s: %s replaced\n"},
+    {kPackKeptExisting, "%s: %s exists already, kept\n"},
+    {kPackDirectoryMade, "%s: directory %s made\n"},
+    {kPackDeleted, "%s: deleted\n"},
 };
 const int kEnglishTextCount = sizeof kEnglishTexts / sizeof kEnglishTexts[0];
 

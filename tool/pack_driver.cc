@@ -36,7 +36,7 @@ constexpr char kPackHelp[] =
     "  --media M      2d, 2dd or 2hd (default from the geometry)\n"
     "  --protect      mark the images write-protected\n"
     "  -n             never replace an existing OUTPUT\n"
-    "  -v             one line per image written\n"
+    "  -v             one line per image written (writing files: per file)\n"
     "  -j             the same as JSON lines\n"
     "  -u             --name and messages in UTF-8 (stored as Shift_JIS)\n"
     "Writing files (no -o):\n"
@@ -61,7 +61,8 @@ constexpr char kPackHelp[] =
     "A D88 INPUT's images are copied record for record; a plain INPUT is one\n"
     "image, its geometry from its size (or --geometry). At most 64 images.\n"
     "Exit status: 0 written; 1 usage error or bad input, nothing written;\n"
-    "2 a NAME of --delete matched nothing (the others are deleted).\n"
+    "2 a NAME of --delete matched nothing, or a directory that is not empty\n"
+    "(kept; the others are deleted).\n"
     "See doc/writing.md for the file systems written.\n";
 
 constexpr char kPackSynopsis[] =

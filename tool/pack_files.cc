@@ -22,6 +22,7 @@
 #include "tool/pack_plan.h"
 #include "tool/pack_run.h"
 #include "tool/platform.h"
+#include "tool/terminal_language.h"
 
 namespace d88unpack {
 
@@ -32,14 +33,18 @@ constexpr int64_t kMostFileBytes = int64_t{16} << 20;
 
 class DiskRun {
  public:
+  // `shown` shows messages, `listed` the -v lines.
   DiskRun(const PackOptions& options, Cp932Converter& converter, const Encoding& shown,
-          std::FILE* listing, std::FILE* messages)
-      : options_(options), converter_(converter), shown_(shown), listing_(listing),
-        messages_(messages), container_(options.inputs[0].path) {}
+          const Encoding& listed, std::FILE* listing, std::FILE* messages)
+      : options_(options), converter_(converter), shown_(shown), listed_(listed),
+        listing_(listing), messages_(messages), container_(options.inputs[0].path) {}
 
   int run() {
+    // The container is opened once: the image held, the file system found
+    // and checked, and every image planned and copied, from the same reader.
+    auto reader = std::make_shared<d88::D88Reader>();
     auto held = std::make_shared<d88fs::HeldImage>();
-    if (!load(held.get())) return 1;
+    if (!load(*reader, held.get())) return 1;
     std::unique_ptr<d88fs::FileSystemWriter> writer =
         d88fs::openFileSystemWriter(system_, *held);
     if (writer == nullptr) {
@@ -65,30 +70,49 @@ class DiskRun {
     copy.inputs.resize(1);
     copy.output = container_;
     std::vector<PlannedImage> images;
-    if (!planImages(copy, FileIdentity{}, &converter_, shown_, messages_, &images)) return 1;
+    if (!planOpenContainer(copy, 0, reader, &converter_, shown_, messages_, &images)) return 1;
     PlannedImage& image = images[static_cast<size_t>(options_.image - 1)];
     image.from = PlannedImage::From::kHeld;
     image.tracks = heldTrackSizes(*held);
+    // A track of no records reads as one only where it ends the file.
+    if (options_.image < static_cast<int32_t>(images.size())) {
+      for (d88::TrackSize& track : image.tracks) track.empty = false;
+    }
     image.bytes = d88::imageBytes(image.tracks);
     image.held = held;
     if (!writeContainer(container_, false, copy, images, shown_, messages_)) return 1;
+    for (const std::string& line : lines_) std::fputs(line.c_str(), listing_);
     return std::fflush(listing_) == 0 && !std::ferror(listing_) ? status : 1;
   }
 
  private:
+  // The -v line of `format` with `first` and the disk's name `name`, kept
+  // until the container is in place.
+  void note(const char* format, const std::string& first, const std::string& name = "") {
+    if (!options_.verbose) return;
+    const std::string text = listed_.text(format);
+    const std::string shown = listed_.show(name).text;
+    std::vector<char> line(text.size() + first.size() + shown.size() + 1);
+    std::snprintf(line.data(), line.size(), text.c_str(), first.c_str(), shown.c_str());
+    lines_.emplace_back(line.data());
+  }
+
   // `format` with the container and the image number.
   void report(const char* format) {
     std::fprintf(messages_, shown_.text(format).c_str(), container_.c_str(),
                  static_cast<int>(options_.image));
   }
 
-  // The image held, and the name of the file system that reads it; false,
-  // reported, when it cannot be written.
-  bool load(d88fs::HeldImage* held) {
-    d88::D88Reader reader;
+  // Opens the container in `reader`, holds the image, and finds the name
+  // of the file system that reads it; false, reported, when it cannot be
+  // written.
+  bool load(d88::D88Reader& reader, d88fs::HeldImage* held) {
     FileIdentity identity;
     PackInput input;
     input.path = container_;
+    // A disk's container is small: seen where the system holds it, its
+    // bytes read once for every pass of the run.
+    reader.allowInPlace(true);
     if (!openPackInput(input, &reader, &identity, shown_, messages_)) return false;
     if (!d88::isD88Container(reader)) {
       std::fprintf(messages_, shown_.text(kPackPlainRefused).c_str(), container_.c_str(),
@@ -100,35 +124,64 @@ class DiskRun {
       report(kPackNoImage);
       return false;
     }
+    if (!source.selectImage(options_.image - 1)) {
+      std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
+      return false;
+    }
+    // The check reads the disk as d88unpack -t does, and so as its file
+    // system reads it: the bids name that system, and only where the check
+    // is not made (--force) or fails is the image read apart from it, to
+    // tell a disk no file system reads from a damaged one. It comes before
+    // the image is held, whose memory then takes the check's again.
+    const char* refused = nullptr;
+    bool checked = true;
+    d88fs::FileSystems systems;
+    if (source.writeProtect() == d88::kWriteProtected && !options_.force) {
+      refused = kPackProtected;
+    } else if (!options_.fileSystem.empty()) {
+      system_ = options_.fileSystem;
+    } else {
+      const d88fs::Detection detection = systems.detect(source);
+      if (detection.chosen == nullptr || detection.unread) {
+        refused = kPackNoWriter;
+      } else {
+        system_ = detection.chosen->name();
+      }
+    }
+    if (refused == nullptr && !options_.force) checked = !damaged(reader, identity);
+    // An image that cannot be held is reported before any other refusal.
     if (!source.selectImage(options_.image - 1) || !d88fs::holdImage(source, held)) {
       std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
       return false;
     }
-    if (source.writeProtect() == d88::kWriteProtected && !options_.force) {
-      report(kPackProtected);
-      return false;
+    if (refused == nullptr && (!checked || options_.force) &&
+        (!source.selectImage(options_.image - 1) || !readsAs(systems, source))) {
+      refused = kPackNoWriter;
     }
-    d88fs::ReadingPolicy policy;
-    if (!options_.fileSystem.empty()) {
-      policy.kind = d88fs::ReadingPolicy::Kind::kForced;
-      policy.fileSystem = options_.fileSystem;
-    }
-    d88fs::FileSystems systems;
-    const d88fs::Reading reading = systems.read(source, policy);
-    if (reading.result != d88fs::Reading::Result::kRead) {
-      report(kPackNoWriter);
-      return false;
-    }
-    system_ = reading.system->name();
-    if (!options_.force && damaged(reader, identity)) {
-      report(kPackDamaged);
+    if (refused == nullptr && !checked) refused = kPackDamaged;
+    if (refused != nullptr) {
+      report(refused);
       return false;
     }
     return true;
   }
 
-  // Deletes the files every NAME matches; a NAME that matches none is
-  // reported, and makes the status 2. False, with the status, when nothing
+  // Whether the file system the run writes reads the image selected in
+  // `source`, as -f (or detection) chooses it.
+  bool readsAs(d88fs::FileSystems& systems, d88::DiskSource& source) {
+    d88fs::ReadingPolicy policy;
+    if (!options_.fileSystem.empty()) {
+      policy.kind = d88fs::ReadingPolicy::Kind::kForced;
+      policy.fileSystem = options_.fileSystem;
+    }
+    const d88fs::Reading reading = systems.read(source, policy);
+    return reading.result == d88fs::Reading::Result::kRead && reading.system->name() == system_;
+  }
+
+  // Deletes the files and empty directories every NAME matches, as
+  // d88unpack matches NAMEs to paths ("DIR/NAME" in a FAT subdirectory); a
+  // NAME that matches none, and a directory that is not empty (kept), are
+  // reported and make the status 2. False, with the status, when nothing
   // was deleted: the container is then not written again.
   bool deleteFiles(d88fs::FileSystemWriter& writer, int* status) {
     bool deleted = false;
@@ -138,13 +191,25 @@ class DiskRun {
       bool matched = false;
       for (const std::string& name : writer.names()) {
         if (!matchesNamePattern(pattern, name, false)) continue;
-        matched = writer.remove(name) || matched;
+        switch (writer.remove(name)) {
+          case d88fs::Removal::kRemoved:
+            matched = deleted = true;
+            note(kPackDeleted, listed_.show(name).text);
+            break;
+          case d88fs::Removal::kNotEmpty:
+            matched = true;
+            std::fprintf(messages_, shown_.text(kPackDirectoryNotEmpty).c_str(),
+                         shown_.show(name).text.c_str());
+            *status = 2;
+            break;
+          case d88fs::Removal::kMissing:
+            break;
+        }
       }
       if (!matched) {
         std::fprintf(messages_, shown_.text(kNoMatch).c_str(), given.c_str());
         *status = 2;
       }
-      deleted = deleted || matched;
     }
     return deleted;
   }
@@ -230,7 +295,9 @@ class DiskRun {
                      std::to_string(outcome.mostBytes).c_str());
         return false;
       default:
-        return reported(outcome, path, file.name);
+        if (!reported(outcome, path, file.name)) return false;
+        note(kPackWrittenAs, path, file.name);
+        return true;
     }
   }
 
@@ -243,7 +310,12 @@ class DiskRun {
       return false;
     }
     d88fs::StoredTime time = options_.time ? *options_.time : currentTime();
-    return reported(writer.makeDirectory(name, time), given, name);
+    const d88fs::WriteOutcome outcome = writer.makeDirectory(name, time);
+    if (!reported(outcome, given, name)) return false;
+    if (outcome.result == d88fs::WriteOutcome::Result::kWritten) {
+      note(kPackDirectoryMade, given, name);
+    }
+    return true;
   }
 
   bool writeFile(d88fs::FileSystemWriter& writer, const std::string& path) {
@@ -255,7 +327,13 @@ class DiskRun {
                    shown_.show(wanted).text.c_str());
       return false;
     }
-    return reported(writer.write(file, options_.keepExisting), path, file.name);
+    const d88fs::WriteOutcome outcome = writer.write(file, options_.keepExisting);
+    if (!reported(outcome, path, file.name)) return false;
+    note(outcome.result == d88fs::WriteOutcome::Result::kReplaced ? kPackReplaced
+         : outcome.result == d88fs::WriteOutcome::Result::kKept   ? kPackKeptExisting
+                                                                  : kPackWrittenAs,
+         path, file.name);
+    return true;
   }
 
   // Whether `outcome` of writing host file `path` as `name` lets the run go
@@ -301,23 +379,33 @@ class DiskRun {
   const PackOptions& options_;
   Cp932Converter& converter_;
   const Encoding& shown_;
+  const Encoding& listed_;
   std::FILE* listing_;
   std::FILE* messages_;
   const std::string container_;
   std::string system_;
+  std::vector<std::string> lines_;  // -v's, in order
 };
 
 }  // namespace
 
 int runPackFiles(const PackOptions& options, std::FILE* listing, std::FILE* messages) {
+  keepFreedMemory();
   Cp932Converter converter;
+  const TerminalLocale locale = terminalLocale();
   if (options.utf8 && !converter.open()) {
-    std::fputs(kNoConverterUtf8, messages);
+    const bool english = speaksEnglish(messages, options.language, locale);
+    std::fputs(english ? Encoding().inEnglish(true).text(kNoConverterUtf8).c_str()
+                       : kNoConverterUtf8,
+               messages);
     return 1;
   }
-  const Encoding shown = options.utf8 ? Encoding(&converter) : Encoding();
-  const Encoding messagesShown = shown.onTerminal(isTerminal(messages));
-  return DiskRun(options, converter, messagesShown, listing, messages).run();
+  // As for any run: -u and --lang, and a terminal's locale.
+  const Encoding messagesShown =
+      shownOn(messages, options.utf8, options.language, locale, &converter);
+  const Encoding listingShown =
+      shownOn(listing, options.utf8, options.language, locale, &converter);
+  return DiskRun(options, converter, messagesShown, listingShown, listing, messages).run();
 }
 
 }  // namespace d88unpack

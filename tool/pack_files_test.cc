@@ -767,5 +767,138 @@ TEST(PackFiles, FatSubdirectoriesAreMadeAndWrittenInto) {
   EXPECT_EQ(run.err, formatted(kPackNoDiskDirectory, "GAMES", "GAMES"));
 }
 
+// The FAT12 value of `cluster` in the FAT that starts at byte `fat`.
+uint16_t fatValueAt(const Bytes& raw, size_t fat, int cluster) {
+  const size_t at = fat + static_cast<size_t>(cluster) * 3 / 2;
+  const uint16_t pair = static_cast<uint16_t>(raw[at] | raw[at + 1] << 8);
+  return cluster % 2 == 0 ? (pair & 0xFFF) : (pair >> 4);
+}
+
+TEST(PackFiles, FatDeleteReachesIntoSubdirectories) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  // 640 KB: FATs at bytes 512 and 1536, the data from 6144 (cluster 2) in
+  // clusters of 1024 bytes. GAMES takes cluster 2, GAMES/OLD 3, EMPTY 4,
+  // A.TXT 5 and 6, B.TXT 7, F1 8, C.BIN 9.
+  ASSERT_EQ(runPackTool({"-F", "fat:2dd", "-o", "disk.d88"}, work).status, 0);
+  const std::string time = "1995-07-14 13:45:30";
+  ASSERT_EQ(runPackTool({"--time", time, "--mkdir", "games/old", "--mkdir", "empty", "disk.d88"},
+                        work).status, 0);
+  d88test::writeFile(dir.file("a.txt"), pattern(1500, 1));
+  d88test::writeFile(dir.file("b.txt"), pattern(100, 2));
+  d88test::writeFile(dir.file("f1"), pattern(10, 3));
+  d88test::writeFile(dir.file("c.bin"), pattern(100, 4));
+  for (const std::string as : {"games/a.txt", "games/b.txt", "games/old/f1", "c.bin"}) {
+    const std::string host = as.substr(as.rfind('/') + 1);
+    ASSERT_EQ(runPackTool({"--time", time, "--as", as, "disk.d88", host}, work).status, 0);
+  }
+  const Bytes before = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+
+  // A directory that holds files is kept, as rmdir keeps it; nothing else
+  // matched, so nothing is written.
+  ToolRun run = runPackTool({"--delete", "disk.d88", "games"}, work);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, formatted(kPackDirectoryNotEmpty, "GAMES"));
+  EXPECT_EQ(d88test::readFile(dir.file("disk.d88")), before);
+
+  // Patterns reach into a subdirectory as d88unpack -r matches them; "*"
+  // stays in its directory. An empty directory is deleted.
+  run = runPackTool({"--delete", "disk.d88", "GAMES/*.txt", "empty", "games/old", "games/?"},
+                    work);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, formatted(kPackDirectoryNotEmpty, "GAMES/OLD") + formatted(kNoMatch, "games/?"));
+  ToolRun listing = runOn("disk.d88", {"-r", "-l"}, work);
+  EXPECT_EQ(listing.out,
+            "GAMES               0 1995/07/14 13:45:30 D    \n"
+            "GAMES/OLD           0 1995/07/14 13:45:30 D    \n"
+            "GAMES/OLD/F1       10 1995/07/14 13:45:30 A    \n"
+            "C.BIN             100 1995/07/14 13:45:30 A    \n");
+  EXPECT_EQ(runOn("disk.d88", {"-t", "-r"}, work).status, 0);
+  Bytes raw = recordBytes(dir.file("disk.d88"));
+  EXPECT_EQ(raw[6144 + 3 * 32], 0xE5);  // GAMES/A.TXT
+  EXPECT_EQ(raw[6144 + 4 * 32], 0xE5);  // GAMES/B.TXT
+  EXPECT_EQ(raw[6144 + 2 * 32], 'O');   // GAMES/OLD, kept
+  for (const size_t fat : {size_t{512}, size_t{1536}}) {
+    for (const int cluster : {4, 5, 6, 7}) {
+      EXPECT_EQ(fatValueAt(raw, fat, cluster), 0) << fat << " " << cluster;
+    }
+    EXPECT_EQ(fatValueAt(raw, fat, 8), 0xFFF);
+    EXPECT_EQ(fatValueAt(raw, fat, 9), 0xFFF);
+  }
+  ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw"}, work).status, 0);
+  checkWithFatTools(dir.file("raw/01.img"), {"GAMES        <DIR>", "C        BIN       100"});
+  if (installed("mdir")) {
+    int status = 0;
+    const std::string games =
+        shell("MTOOLS_SKIP_CHECK=1 mdir -i '" + dir.file("raw/01.img") + "' ::games", &status);
+    EXPECT_EQ(games.find("A        TXT"), std::string::npos) << games;
+    EXPECT_NE(games.find("3 files"), std::string::npos) << games;  // ".", "..", OLD
+    shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + dir.file("raw/01.img") + "' ::games/old/f1 '" +
+              dir.file("f1.back") + "'",
+          &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(d88test::readFile(dir.file("f1.back")), pattern(10, 3));
+  }
+
+  // Emptied first, then deleted in the same run: its clusters free too.
+  run = runPackTool({"--delete", "disk.d88", "games/old/*", "games/old"}, work);
+  EXPECT_EQ(run.status, 0) << d88test::everything(run);
+  EXPECT_EQ(run.err, "");
+  listing = runOn("disk.d88", {"-r", "-l"}, work);
+  EXPECT_EQ(listing.out,
+            "GAMES               0 1995/07/14 13:45:30 D    \n"
+            "C.BIN             100 1995/07/14 13:45:30 A    \n");
+  raw = recordBytes(dir.file("disk.d88"));
+  for (const size_t fat : {size_t{512}, size_t{1536}}) {
+    EXPECT_EQ(fatValueAt(raw, fat, 3), 0);
+    EXPECT_EQ(fatValueAt(raw, fat, 8), 0);
+  }
+  ASSERT_EQ(runOn("disk.d88", {"--raw", "-d", "raw2"}, work).status, 0);
+  checkWithFatTools(dir.file("raw2/01.img"), {"GAMES        <DIR>", "C        BIN       100"});
+}
+
+TEST(PackFiles, VerboseLinesTellWhatEachFileCameTo) {
+  TempDir dir;
+  const std::string work = dir.path().string();
+  ASSERT_EQ(runPackTool({"-F", "fat:2hd", "-o", "disk.d88"}, work).status, 0);
+  d88test::writeFile(dir.file("a.txt"), pattern(10, 1));
+  d88test::writeFile(dir.file("b.txt"), pattern(10, 2));
+  d88test::writeFile(dir.file("code.bin"), pattern(10, 3));
+  ToolRun run = runPackTool(
+      {"-v", "--boot", "code.bin", "--mkdir", "games", "disk.d88", "a.txt", "b.txt"}, work);
+  ASSERT_EQ(run.status, 0) << d88test::everything(run);
+  EXPECT_EQ(run.out, formatted(kPackWrittenAs, "code.bin", "CODE") +
+                         formatted(kPackDirectoryMade, "games", "GAMES") +
+                         formatted(kPackWrittenAs, "a.txt", "A.TXT") +
+                         formatted(kPackWrittenAs, "b.txt", "B.TXT"));
+  EXPECT_EQ(run.err, "");
+  run = runPackTool({"-v", "--as", "games/b.txt", "disk.d88", "b.txt"}, work);
+  EXPECT_EQ(run.out, formatted(kPackWrittenAs, "b.txt", "GAMES/B.TXT"));
+
+  run = runPackTool({"-v", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.out, formatted(kPackReplaced, "a.txt", "A.TXT"));
+  run = runPackTool({"-v", "--lang", "en", "disk.d88", "a.txt", "none"}, work);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("none: "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x82'), std::string::npos) << run.err;  // no Shift_JIS
+  run = runPackTool({"-v", "--lang", "en", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.out, "a.txt: A.TXT replaced\n");
+  run = runPackTool({"-v", "-n", "disk.d88", "a.txt"}, work);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, formatted(kPackKeptExisting, "a.txt", "A.TXT"));
+  EXPECT_EQ(run.err, std::string("A.TXT: ") + kKept);
+  run = runPackTool({"-v", "--delete", "disk.d88", "games/*", "games", "*.txt"}, work);
+  EXPECT_EQ(run.status, 0) << d88test::everything(run);
+  EXPECT_EQ(run.out, formatted(kPackDeleted, "GAMES/B.TXT") + formatted(kPackDeleted, "GAMES") +
+                         formatted(kPackDeleted, "A.TXT") + formatted(kPackDeleted, "B.TXT"));
+
+  // A run that writes nothing prints no line.
+  const Bytes before = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+  run = runPackTool({"-v", "disk.d88", "b.txt", "missing"}, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(d88test::readFile(dir.file("disk.d88")), before);
+}
+
 }  // namespace
 }  // namespace d88unpack

@@ -51,6 +51,14 @@ class Planner {
       : options_(options), output_(output), converter_(converter), shown_(shown),
         messages_(messages), images_(images) {}
 
+  // The images of the container open in `reader`, each keeping it.
+  bool openContainer(size_t input, const std::shared_ptr<d88::D88Reader>& reader) {
+    const size_t first = images_->size();
+    if (!container(input, *reader)) return false;
+    for (size_t i = first; i < images_->size(); ++i) (*images_)[i].opened = reader;
+    return true;
+  }
+
   bool run() {
     for (size_t i = 0; i < options_.inputs.size(); ++i) {
       const PackInput& input = options_.inputs[i];
@@ -152,8 +160,8 @@ class Planner {
 
   bool container(size_t input, d88::D88Reader& reader) {
     const std::string& path = options_.inputs[input].path;
-    std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
-    const d88::D88Source source(reader);
+    std::vector<d88::RecordHeader> headers;
+    d88::D88Source source(reader);
     for (int32_t index = 0; index < reader.imageCount(); ++index) {
       if (full()) return false;  // before its tracks are walked
       if (!reader.selectImage(index)) {
@@ -175,8 +183,7 @@ class Planner {
       // as its walk outgrows the file, before it costs more.
       int64_t walked = 0;
       for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
-        const int32_t count =
-            reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords);
+        const int32_t count = source.trackHeaders(slot, &headers);
         d88::TrackSize& track = image.tracks[static_cast<size_t>(slot)];
         track.records = count;
         track.empty = count == 0 && source.hasTrack(slot);
@@ -291,6 +298,15 @@ bool openPackInput(const PackInput& input, d88::D88Reader* reader, FileIdentity*
   if (reason.empty()) reason = failureReason();
   std::fprintf(messages, shown.text(kOpenFailureNamed).c_str(), path.c_str(), reason.c_str());
   return false;
+}
+
+bool planOpenContainer(const PackOptions& options, size_t input,
+                       const std::shared_ptr<d88::D88Reader>& reader, Cp932Converter* converter,
+                       const Encoding& shown, std::FILE* messages,
+                       std::vector<PlannedImage>* images) {
+  const FileIdentity none;
+  return Planner(options, none, converter, shown, messages, images)
+      .openContainer(input, reader);
 }
 
 bool planImages(const PackOptions& options, const FileIdentity& output,

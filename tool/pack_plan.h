@@ -35,6 +35,9 @@ struct PlannedImage {
   d88::TrackSizes tracks{};
   int64_t bytes = 0;     // the image's bytes, d88::imageBytes(tracks)
   std::shared_ptr<const d88fs::HeldImage> held;  // with kHeld
+  // With kD88: the input open as it was planned, when the plan keeps it
+  // (planOpenContainer()); null when the input is opened again to be copied.
+  std::shared_ptr<d88::D88Reader> opened;
 };
 
 // Opens `input` for reading, as d88unpack opens a container, and stores
@@ -54,6 +57,17 @@ bool openPackInput(const PackInput& input, d88::D88Reader* reader, FileIdentity*
 bool planImages(const PackOptions& options, const FileIdentity& output,
                 Cp932Converter* converter, const Encoding& shown, std::FILE* messages,
                 std::vector<PlannedImage>* images);
+
+// Lays out every image of the D88 container open in `reader`, input
+// `input` of `options`, as planImages() lays out a D88 input's, and adds
+// them to *images, each keeping `reader` (PlannedImage::opened): the
+// container is read from it, not opened again. False, after reporting on
+// `messages`, for an image cut short, too large or whose tracks share
+// records, or more than 64 images.
+bool planOpenContainer(const PackOptions& options, size_t input,
+                       const std::shared_ptr<d88::D88Reader>& reader, Cp932Converter* converter,
+                       const Encoding& shown, std::FILE* messages,
+                       std::vector<PlannedImage>* images);
 
 }  // namespace d88unpack
 

@@ -58,14 +58,14 @@ bool writeRegular(const PlannedImage& image, d88::D88Reader* file, uint8_t fill,
 // false when a track walks otherwise than it did when planned.
 bool writeCopy(const PlannedImage& image, d88::D88Reader& reader, d88::D88Writer& writer,
                bool* changed) {
-  std::vector<d88::RecordHeader> headers(static_cast<size_t>(d88::kMostTrackRecords));
+  d88::D88Source source(reader);
+  std::vector<d88::RecordHeader> headers;
   std::vector<uint8_t> data;
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     const d88::TrackSize& track = image.tracks[static_cast<size_t>(slot)];
     if (track.records == 0) continue;
     data.clear();
-    const int32_t count =
-        reader.readRecordHeaders(slot, headers.data(), d88::kMostTrackRecords, &data);
+    const int32_t count = source.trackHeaders(slot, &headers, &data);
     if (count != track.records || static_cast<int64_t>(data.size()) != track.dataBytes) {
       *changed = true;
       return false;
@@ -88,15 +88,19 @@ bool writeCopy(const PlannedImage& image, d88::D88Reader& reader, d88::D88Writer
 
 bool writePlannedImages(const PackOptions& options, const std::vector<PlannedImage>& images,
                         d88::D88Writer& writer, const Encoding& shown, std::FILE* messages) {
-  std::unique_ptr<d88::D88Reader> reader;
+  std::shared_ptr<d88::D88Reader> reader;
   size_t openInput = options.inputs.size();
   for (const PlannedImage& image : images) {
     const std::string& path = options.inputs[image.input].path;
     const bool fromFile =
         image.from == PlannedImage::From::kPlain || image.from == PlannedImage::From::kD88;
-    if (fromFile && image.input != openInput) {
+    if (image.opened != nullptr) {
+      // Read as it was planned; a change to the file since is a change.
+      reader = image.opened;
+      openInput = options.inputs.size();
+    } else if (fromFile && image.input != openInput) {
       // One input open at a time: its reader's buffers are dropped with it.
-      reader = std::make_unique<d88::D88Reader>();
+      reader = std::make_shared<d88::D88Reader>();
       FileIdentity identity;
       if (!openPackInput(options.inputs[image.input], reader.get(), &identity, shown, messages)) {
         return false;
@@ -118,8 +122,8 @@ bool writePlannedImages(const PackOptions& options, const std::vector<PlannedIma
         written = !changed && writeRegular(image, reader.get(), options.fill, writer);
         break;
       case PlannedImage::From::kD88:
-        changed = reader->fileSize() != image.inputSize || !d88::isD88Container(*reader) ||
-                  !reader->selectImage(image.image);
+        changed = reader->fileSize() != image.inputSize || reader->changedWhileOpen() ||
+                  !d88::isD88Container(*reader) || !reader->selectImage(image.image);
         written = !changed && writeCopy(image, *reader, writer, &changed);
         break;
     }
@@ -128,6 +132,11 @@ bool writePlannedImages(const PackOptions& options, const std::vector<PlannedIma
       return false;
     }
     if (!written || !writer.endImage()) return false;
+  }
+  // The inputs the plan kept open are closed, so that the container can
+  // take the place of one of them: Windows replaces no file that is open.
+  for (const PlannedImage& image : images) {
+    if (image.opened != nullptr) image.opened->open(nullptr);
   }
   return true;
 }

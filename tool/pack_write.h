@@ -1,5 +1,6 @@
 // d88pack's second pass: the planned images (pack_plan.h) streamed to a
-// D88 writer, each input opened again in turn and read a record at a time.
+// D88 writer, each input opened again in turn (or read from the reader the
+// plan kept) and read a record at a time.
 #ifndef TOOL_PACK_WRITE_H_
 #define TOOL_PACK_WRITE_H_
 
@@ -14,7 +15,8 @@
 namespace d88unpack {
 
 // Writes every image of `images`, made from `options`' inputs as planned,
-// to `writer`. False, after reporting on `messages` as `shown` shows
+// to `writer`, and then closes the readers the plan kept open
+// (PlannedImage::opened). False, after reporting on `messages` as `shown` shows
 // messages, when an input cannot be opened or read again as it was planned
 // (it changed in between) or the writer fails (its sink says why: the
 // caller reports that).

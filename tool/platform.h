@@ -37,6 +37,14 @@ struct FileIdentity {
 // descriptors to take: nothing to do there.)
 void prepareProcess();
 
+// From here on, memory the process frees is kept for its own next
+// allocations rather than given back to the system: a run that frees a
+// disk's worth of bytes and then takes as much again (d88pack's check,
+// then the image it holds) writes to pages it has touched already, not to
+// fresh ones that the system clears and maps one at a time. Nothing
+// changes where the C library has no such setting (Windows).
+void keepFreedMemory();
+
 // Makes `stream` write bytes as they are: no line-end translation, which
 // Windows applies to text streams. Nothing to do on POSIX systems.
 void useBinaryOutput(std::FILE* stream);

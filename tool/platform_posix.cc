@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "tool/platform.h"
 #include "tool/terminal_language.h"
 
@@ -66,6 +70,15 @@ void prepareProcess() {
   // A file larger than the limit is a write that fails, not an end.
   signal(SIGXFSZ, SIG_IGN);
   installSignalCleanup();
+}
+
+void keepFreedMemory() {
+#ifdef __GLIBC__
+  // Blocks up to 32 MiB (the most the setting takes) come from the heap,
+  // and the heap is not shrunk until 64 MiB lie free at its top.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 void useBinaryOutput(std::FILE*) {}

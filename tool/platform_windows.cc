@@ -111,6 +111,8 @@ void prepareProcess() {
   for (const int signal : {SIGINT, SIGTERM}) ::signal(signal, removePending);
 }
 
+void keepFreedMemory() {}
+
 void useBinaryOutput(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 const char* textLineEnd() { return "\r\n"; }

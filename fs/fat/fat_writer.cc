@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint16_t kEndOfChain = 0xFFF;
 
+// How deep names() walks below the root: as deep as d88unpack -r does.
+constexpr int kMostDepth = 16;
+
 // The FAT date and time of `time`; a time before 1980 (which FAT cannot
 // hold) or of no calendar day as 1980-01-01 00:00.
 void packTime(const StoredTime& time, uint16_t* date, uint16_t* clock) {
@@ -219,27 +222,60 @@ bool FatWriter::diskName(const std::string& hostName, bool shorten, std::string*
 
 std::vector<std::string> FatWriter::names() const {
   std::vector<std::string> found;
-  for (const uint8_t* entry : rootDirectory()) {
-    if (entry[0] == kEndOfDirectory) break;
-    if (entry[0] == kDeletedEntry) continue;
-    const uint8_t attributes = entry[kEntryAttributesOffset];
-    if (attributes == kAttributeLongName ||
-        (attributes & (kAttributeVolumeLabel | kAttributeDirectory)) != 0) {
-      continue;
-    }
-    found.push_back(decodeDirectoryEntry(entry).name);
-  }
+  std::vector<bool> walked(static_cast<size_t>(geometry_.clusterCount()) + 2, false);
+  listNames(rootDirectory(), "", 0, &walked, &found);
   return found;
 }
 
-bool FatWriter::remove(const std::string& name) {
-  const Entries entries = rootDirectory();
-  const int32_t index = findIn(entries, storedName(name), false);
-  if (index < 0) return false;
-  const uint8_t* const entry = entries[static_cast<size_t>(index)];
-  for (const int32_t c : chain(d88::readLe16(entry + kEntryStartClusterOffset))) setFat(c, 0);
-  deleteEntry(entries, index);
+void FatWriter::listNames(const Entries& entries, const std::string& prefix, int depth,
+                          std::vector<bool>* walked, std::vector<std::string>* found) const {
+  for (const uint8_t* entry : entries) {
+    if (entry[0] == kEndOfDirectory) break;
+    if (entry[0] == kDeletedEntry || entry[0] == '.') continue;
+    const uint8_t attributes = entry[kEntryAttributesOffset];
+    if (attributes == kAttributeLongName || (attributes & kAttributeVolumeLabel) != 0) continue;
+    const std::string path = prefix + decodeDirectoryEntry(entry).name;
+    found->push_back(path);
+    if ((attributes & kAttributeDirectory) == 0 || depth >= kMostDepth) continue;
+    const int32_t start = d88::readLe16(entry + kEntryStartClusterOffset);
+    if (start < 2 || start > geometry_.clusterCount() + 1 ||
+        (*walked)[static_cast<size_t>(start)]) {
+      continue;
+    }
+    (*walked)[static_cast<size_t>(start)] = true;
+    listNames(clusterDirectory(start), path + "/", depth + 1, walked, found);
+  }
+}
+
+bool FatWriter::holdsNothing(int32_t start) const {
+  for (const uint8_t* entry : clusterDirectory(start)) {
+    if (entry[0] == kEndOfDirectory) break;
+    if (entry[0] == kDeletedEntry || entry[0] == '.') continue;
+    if (entry[kEntryAttributesOffset] != kAttributeLongName) return false;
+  }
   return true;
+}
+
+Removal FatWriter::remove(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  Entries entries;
+  int32_t parent = 0;
+  if (!directoryOf(slash == std::string::npos ? "" : path.substr(0, slash), &entries, &parent)) {
+    return Removal::kMissing;
+  }
+  const StoredName stored =
+      storedName(slash == std::string::npos ? path : path.substr(slash + 1));
+  int32_t index = findIn(entries, stored, false);
+  if (index < 0) index = findIn(entries, stored, true);
+  if (index < 0) return Removal::kMissing;
+  const uint8_t* const entry = entries[static_cast<size_t>(index)];
+  const int32_t start = d88::readLe16(entry + kEntryStartClusterOffset);
+  if ((entry[kEntryAttributesOffset] & kAttributeDirectory) != 0 && !holdsNothing(start)) {
+    return Removal::kNotEmpty;
+  }
+  for (const int32_t c : chain(start)) setFat(c, 0);
+  deleteEntry(entries, index);
+  return Removal::kRemoved;
 }
 
 void FatWriter::deleteEntry(const Entries& entries, int32_t index) {

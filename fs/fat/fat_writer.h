@@ -1,11 +1,12 @@
-// Writes files into the root directory of a FAT12 volume that its boot
+// Writes files into the directories of a FAT12 volume that its boot
 // sector describes (boot_volume.h), as DOS writes them: 8.3 names
 // (short_name.h) with the archive bit and the file's date and time, data
 // from the first free cluster upward, chains ending in FFF, every FAT copy
 // the same. A boot program is code put into the boot sector's code area
 // (fat_format.h), its parameter blocks kept. Subdirectories are made as DOS
 // makes them: a cluster of zeros with "." and ".." first; a full one grows
-// by a cluster.
+// by a cluster. Deleting marks an entry E5 and frees its chain; a
+// directory is deleted only when it holds nothing.
 #ifndef FS_FAT_FAT_WRITER_H_
 #define FS_FAT_FAT_WRITER_H_
 
@@ -30,7 +31,7 @@ class FatWriter : public FileSystemWriter {
   bool diskName(const std::string& hostName, bool shorten, std::string* name) const override;
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
   std::vector<std::string> names() const override;
-  bool remove(const std::string& name) override;
+  Removal remove(const std::string& path) override;
   WriteOutcome writeBoot(const NewFile& file) override;
   WriteOutcome makeDirectory(const std::string& path, const StoredTime& time) override;
 
@@ -48,6 +49,14 @@ class FatWriter : public FileSystemWriter {
   // The index of the live entry named `stored`, of a directory or a file;
   // -1 for none.
   static int32_t findIn(const Entries& entries, const StoredName& stored, bool directory);
+  // Adds to *found the path of every entry of `entries` (a directory at
+  // `depth` below the root, its path `prefix`), each subdirectory's
+  // entries after it unless `walked` marks its first cluster.
+  void listNames(const Entries& entries, const std::string& prefix, int depth,
+                 std::vector<bool>* walked, std::vector<std::string>* found) const;
+  // Whether the subdirectory whose chain starts at `start` holds no entry
+  // but "." and ".." (deleted ones and long-name entries aside).
+  bool holdsNothing(int32_t start) const;
   // The first free entry (00 or E5); -1 for none.
   static int32_t freeEntry(const Entries& entries);
   // Marks entry `index` deleted, with the long-name entries before it.

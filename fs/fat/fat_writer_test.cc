@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,40 @@ TEST(FatWriter, RefusesWhatDoesNotFitChangingNothing) {
               WriteOutcome::Result::kWritten);
   }
   EXPECT_EQ(writer->write(file("LAST", 1, 0), false).result, WriteOutcome::Result::kNoEntry);
+}
+
+TEST(FatWriter, NamesWalkEachDirectoryOnceAndRemoveKeepsOneThatHoldsEntries) {
+  FormattedDisk disk = formatFat(kTwoDD640K, 1);
+  std::unique_ptr<FatWriter> writer = FatWriter::open(disk.image);
+  ASSERT_NE(writer, nullptr);
+  ASSERT_EQ(writer->makeDirectory("A/B", StoredTime{}).result, WriteOutcome::Result::kWritten);
+  ASSERT_EQ(writer->write(file("A/B/F.BIN", 10, 1), false).result,
+            WriteOutcome::Result::kWritten);
+  ASSERT_EQ(writer->write(file("G.BIN", 10, 2), false).result, WriteOutcome::Result::kWritten);
+  // A damaged disk: B's third entry names A (cluster 2) again, a loop:
+  // listed, not walked again.
+  uint8_t* const b = logical(disk.image, 12 + 2);  // cluster 3
+  std::memcpy(b + 3 * 32, "LOOP       ", 11);
+  b[3 * 32 + 11] = 0x10;
+  b[3 * 32 + 26] = 2;
+  EXPECT_EQ(writer->names(),
+            (std::vector<std::string>{"A", "A/B", "A/B/F.BIN", "A/B/LOOP", "G.BIN"}));
+  std::memset(b + 3 * 32, 0, 32);
+
+  const std::vector<uint8_t> before = everyByte(disk.image);
+  EXPECT_EQ(writer->remove("A/B"), Removal::kNotEmpty);
+  EXPECT_EQ(writer->remove("A/C"), Removal::kMissing);
+  EXPECT_EQ(writer->remove("X/F.BIN"), Removal::kMissing);
+  EXPECT_EQ(everyByte(disk.image), before);
+  EXPECT_EQ(writer->remove("A/B/F.BIN"), Removal::kRemoved);
+  EXPECT_EQ(writer->remove("A/B"), Removal::kRemoved);
+  EXPECT_EQ(logical(disk.image, 12)[2 * 32], 0xE5);  // B's entry in A
+  for (int32_t copy = 0; copy < 2; ++copy) {
+    EXPECT_EQ(fatValue(disk.image, copy, 2), 0xFFF);
+    EXPECT_EQ(fatValue(disk.image, copy, 3), 0);
+    EXPECT_EQ(fatValue(disk.image, copy, 4), 0);
+  }
+  EXPECT_EQ(writer->names(), (std::vector<std::string>{"A", "G.BIN"}));
 }
 
 TEST(FatWriter, OpensOnlyAVolumeItsBootSectorDescribes) {

@@ -107,12 +107,12 @@ std::vector<std::string> HuBasicWriter::names() const {
   return found;
 }
 
-bool HuBasicWriter::remove(const std::string& name) {
-  const int32_t index = find(name);
-  if (index < 0) return false;
+Removal HuBasicWriter::remove(const std::string& path) {
+  const int32_t index = find(path);
+  if (index < 0) return Removal::kMissing;
   for (const int32_t c : chain(d88::readLe16(entry(index) + kStartOffset))) fat_[c] = 0x00;
   entry(index)[kModeOffset] = kDeletedEntry;
-  return true;
+  return Removal::kRemoved;
 }
 
 WriteOutcome HuBasicWriter::writeBoot(const NewFile& file) {

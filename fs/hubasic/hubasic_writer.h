@@ -27,7 +27,7 @@ class HuBasicWriter : public FileSystemWriter {
   bool diskName(const std::string& hostName, bool shorten, std::string* name) const override;
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
   std::vector<std::string> names() const override;
-  bool remove(const std::string& name) override;
+  Removal remove(const std::string& path) override;
   WriteOutcome writeBoot(const NewFile& file) override;
   // The X1's text files end their lines with CR alone.
   const char* lineEnd() const override { return "\r"; }

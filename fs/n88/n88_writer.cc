@@ -89,12 +89,12 @@ std::vector<std::string> N88Writer::names() const {
   return found;
 }
 
-bool N88Writer::remove(const std::string& name) {
-  const int32_t index = find(name);
-  if (index < 0) return false;
+Removal N88Writer::remove(const std::string& path) {
+  const int32_t index = find(path);
+  if (index < 0) return Removal::kMissing;
   for (const int32_t c : chain(entry(index)[kClusterOffset])) setFat(c, kFree);
   entry(index)[0] = kDeletedEntry;
-  return true;
+  return Removal::kRemoved;
 }
 
 WriteOutcome N88Writer::write(const NewFile& file, bool keepExisting) {

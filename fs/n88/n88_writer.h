@@ -24,7 +24,7 @@ class N88Writer : public FileSystemWriter {
   bool diskName(const std::string& hostName, bool shorten, std::string* name) const override;
   WriteOutcome write(const NewFile& file, bool keepExisting) override;
   std::vector<std::string> names() const override;
-  bool remove(const std::string& name) override;
+  Removal remove(const std::string& path) override;
 
  private:
   N88Writer() = default;

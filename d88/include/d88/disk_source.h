@@ -136,6 +136,13 @@ class DiskSource {
   // appended there, one after the other (dataAvailable bytes each).
   virtual int32_t recordHeaders(int32_t slot, RecordHeader* destination, int32_t most,
                                 std::vector<uint8_t>* data = nullptr) = 0;
+  // The headers of every record recordHeaders() walks on slot `slot` (at
+  // most kMostTrackRecords), stored in *headers, resized to their count,
+  // which is returned; with `data`, their data appended there as
+  // recordHeaders() appends it. *headers grows with the tracks it is given:
+  // memory in proportion to them, not to the largest track there can be.
+  int32_t trackHeaders(int32_t slot, std::vector<RecordHeader>* headers,
+                       std::vector<uint8_t>* data = nullptr);
 
   // Reads the data of the first record of track slot `slot` whose ID is
   // `id`: stores the smaller of its data size and `length` bytes at

@@ -47,6 +47,13 @@ struct WriteOutcome {
   int64_t mostBytes = 0;    // with kTooLarge: the largest the system holds
 };
 
+// What deleting an entry came to.
+enum class Removal {
+  kRemoved,   // deleted: a file, or a directory that held nothing
+  kMissing,   // no entry at the path
+  kNotEmpty,  // a directory that holds files or directories: kept
+};
+
 class FileSystemWriter {
  public:
   virtual ~FileSystemWriter() = default;
@@ -61,13 +68,18 @@ class FileSystemWriter {
   // The line end of the machine's text files: "\r" (Hu-BASIC) or "\r\n".
   virtual const char* lineEnd() const { return "\r\n"; }
 
-  // The names of the files the directory holds, in its order, as
-  // diskName() gives names ("STEM.EXT").
+  // The files the directory holds, in its order, by the names diskName()
+  // gives ("STEM.EXT"). On FAT its subdirectories too, each by its path
+  // ("DIR", "DIR/STEM.EXT", as d88unpack -r lists them) and followed by
+  // what it holds ("." and ".." left out): each directory walked once, down
+  // to 16 levels below the root, as deep as d88unpack -r walks.
   virtual std::vector<std::string> names() const = 0;
 
-  // Deletes the file named `name` as the system does: its entry marked
-  // deleted, its clusters free. False, changing nothing, when there is none.
-  virtual bool remove(const std::string& name) = 0;
+  // Deletes the entry at `path` (a name of names()) as the system does: its
+  // entry marked deleted, its clusters free. kMissing when there is none,
+  // kNotEmpty for a directory that holds more than "." and ".."; the image
+  // is then unchanged.
+  virtual Removal remove(const std::string& path) = 0;
 
   // Writes `file` as the disk's boot program, replacing the one there:
   // kWritten, or kNoBoot (the default), kTooLarge or kNoRoom, the image then
