@@ -2,15 +2,19 @@
 """The Python module's speed beside the program's, measured in one run.
 
     python_bench.py [--build DIR] [--work DIR] [--containers N] [--many M] [--runs R]
+                    [--rounds K]
 
 - Catalogue: d88.catalogue over N containers (default 1,000) in one process,
   against `d88unpack -m -l -j` (and -m -l -j -v, the same objects) over the
   same containers; the ratio beside its bound of 1.5. The same catalogue in 4
   threads, as the lock the module releases allows.
-- Dask: examples/catalogue_dask.py's work over M containers (default 10,000)
-  on local clusters of 1, 2, 4, ... workers: containers a second, and each
-  speed against one worker's times min(N, cores), beside its bound of 0.6.
-  The clusters are started and warmed before they are timed.
+- Dask: examples/catalogue_dask.py's catalogue over M containers (default
+  10,000) on its local clusters of 1, 2, 4, ... workers and one a core:
+  containers a second, and each speed against one worker's times
+  min(N, cores), beside its bound of 0.6. In each of K rounds (default 3) a
+  cluster of every size is started, readied and warmed in turn, then timed
+  twice: the medians of all timed runs are compared. The script itself, run
+  as a user runs it, is timed once with 1 worker and one a core.
 
 The containers are copies of the build's fuzz seeds (every test builder's
 disk) and the sample, cycled, in DIR (default /dev/shm). Medians of R runs.
@@ -48,6 +52,54 @@ def make_collection(root, disks, count):
     return paths
 
 
+def dask_speeds(catalogue_dask, many, work, counts, rounds):
+    """For each count of workers, the speeds (containers a second) of the
+    recipe's catalogue over `many`, on the recipe's local cluster: `rounds`
+    rounds, in each of which a cluster of every count is started, readied
+    as the recipe readies it, warmed on the first folder and timed twice."""
+    from dask.distributed import Client
+
+    containers = sum(1 for _ in many.rglob("*") if _.is_file())
+    found = {n: {"speeds": [], "best": [], "load": "", "start": 0.0} for n in counts}
+    for _ in range(rounds):
+        for workers in counts:
+            before = os.getloadavg()[0]
+            start = time.perf_counter()
+            with catalogue_dask.local_cluster(workers) as cluster, Client(cluster) as client:
+                catalogue_dask.prepare(client)
+                found[workers]["start"] = max(found[workers]["start"],
+                                              time.perf_counter() - start)
+                out = work / f"out-{workers}"
+                catalogue_dask.catalogue(client, str(many / "000"), str(out))
+                times = []
+                for _ in range(2):
+                    shutil.rmtree(out, ignore_errors=True)
+                    begun = time.perf_counter()
+                    catalogue_dask.catalogue(client, str(many), str(out))
+                    times.append(time.perf_counter() - begun)
+                shutil.rmtree(out, ignore_errors=True)
+            found[workers]["speeds"] += [containers / t for t in times]
+            found[workers]["best"].append(containers / min(times))
+            found[workers]["load"] += f" {before:.1f}-{os.getloadavg()[0]:.1f}"
+    return found
+
+
+def whole_script(source, many, work, counts, build):
+    """Seconds the recipe's script takes over `many`, run as a user runs it."""
+    environment = dict(os.environ)
+    environment["PYTHONPATH"] = str(build / "python")
+    seconds = {}
+    for workers in counts:
+        out = work / f"script-{workers}"
+        begun = time.perf_counter()
+        subprocess.run([sys.executable, str(source / "examples" / "catalogue_dask.py"),
+                        "--workers", str(workers), str(many), str(out)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
+        seconds[workers] = time.perf_counter() - begun
+        shutil.rmtree(out, ignore_errors=True)
+    return seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
@@ -55,6 +107,7 @@ def main():
     parser.add_argument("--containers", type=int, default=1000)
     parser.add_argument("--many", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
     build = pathlib.Path(options.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -62,7 +115,6 @@ def main():
     sys.path.insert(0, str(source / "examples"))
     import d88
     import catalogue_dask
-    from dask.distributed import Client, LocalCluster
 
     tool = build / "d88unpack"
     disks = []
@@ -117,24 +169,26 @@ def main():
             counts.append(counts[-1] * 2)
         if counts[-1] != cores:
             counts.append(cores)
-        print(f"\nDask recipe, {options.many} containers, local clusters "
-              f"(one thread a worker; medians of {max(1, options.runs // 2)}):")
-        print("  workers  containers/s  against 1 worker x min(N, cores)  (bound: >= 0.6)")
-        speeds = {}
+        speeds = dask_speeds(catalogue_dask, many, work, counts, options.rounds)
+        print(f"\nDask recipe, {options.many} containers, local clusters of one-thread "
+              f"workers; {cores} cores; {options.rounds} rounds, each starting a cluster "
+              "of every size in turn, warming it and timing the recipe's catalogue twice:")
+        print("  workers  containers/s (median; each round's best)  "
+              "against N x 1 worker  bound  load")
+        one = statistics.median(speeds[1]["speeds"])
         for workers in counts:
-            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                              dashboard_address=None) as cluster, Client(cluster) as client:
-                out = work / f"out-{workers}"
-                catalogue_dask.catalogue(client, str(many / "000"), str(out), 0)  # warmed
-
-                def once():
-                    shutil.rmtree(out, ignore_errors=True)
-                    catalogue_dask.catalogue(client, str(many), str(out), 0)
-
-                seconds = median_time(max(1, options.runs // 2), once)
-            speeds[workers] = options.many / seconds
-            share = speeds[workers] / (speeds[1] * min(workers, cores))
-            print(f"  {workers:7d}  {speeds[workers]:12.0f}  {share:8.2f}")
+            median = statistics.median(speeds[workers]["speeds"])
+            share = median / (one * min(workers, cores))
+            rounds = " ".join(f"{s:6.0f}" for s in speeds[workers]["best"])
+            print(f"  {workers:7d}  {median:12.0f}  ({rounds})  {share:8.2f}  >= 0.60"
+                  f"  {speeds[workers]['load']}")
+        print(f"  (load: the 1-minute load average before and after each size's runs; "
+              f"cluster start-up: {max(s['start'] for s in speeds.values()):.1f} s at most, "
+              "not timed)")
+        whole = whole_script(source, many, work, [counts[0], counts[-1]], build)
+        for workers, seconds in whole.items():
+            print(f"  the script itself, {workers} worker{'s' if workers > 1 else ''}, with the interpreter's and the "
+                  f"cluster's start: {seconds:.2f} s, {options.many / seconds:.0f} containers/s")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
