@@ -13,13 +13,17 @@
   containers a second, and each speed against one worker's times
   min(N, cores), beside its bound of 0.6. In each of K rounds (default 3) a
   cluster of every size is started, readied and warmed in turn, then timed
-  twice: the medians of all timed runs are compared. The script itself, run
-  as a user runs it, is timed once with 1 worker and one a core.
+  twice: the medians of all timed runs are compared. Beside each, the same
+  work without Dask (the recipe's partitions written by a pool of N
+  processes): what the machine gives N processes. The script itself, run as
+  a user runs it, is timed once with 1 worker and one a core.
 
 The containers are copies of the build's fuzz seeds (every test builder's
 disk) and the sample, cycled, in DIR (default /dev/shm). Medians of R runs.
 """
 import argparse
+import functools
+import multiprocessing
 import os
 import pathlib
 import shutil
@@ -52,35 +56,69 @@ def make_collection(root, disks, count):
     return paths
 
 
-def dask_speeds(catalogue_dask, many, work, counts, rounds):
-    """For each count of workers, the speeds (containers a second) of the
-    recipe's catalogue over `many`, on the recipe's local cluster: `rounds`
-    rounds, in each of which a cluster of every count is started, readied
-    as the recipe readies it, warmed on the first folder and timed twice."""
+def timed_twice(work, clear):
+    """The seconds of two runs of `work`, `clear` run before each."""
+    times = []
+    for _ in range(2):
+        clear()
+        begun = time.perf_counter()
+        work()
+        times.append(time.perf_counter() - begun)
+    clear()
+    return times
+
+
+def recipe_times(catalogue_dask, many, out, workers):
+    """Two runs of the recipe's catalogue over `many` on its local cluster of
+    `workers`, started, readied and warmed on the first folder first; and
+    the seconds the start took."""
     from dask.distributed import Client
 
-    containers = sum(1 for _ in many.rglob("*") if _.is_file())
-    found = {n: {"speeds": [], "best": [], "load": "", "start": 0.0} for n in counts}
+    begun = time.perf_counter()
+    with catalogue_dask.local_cluster(workers) as cluster, Client(cluster) as client:
+        catalogue_dask.prepare(client)
+        start = time.perf_counter() - begun
+        catalogue_dask.catalogue(client, str(many / "000"), str(out))
+        times = timed_twice(lambda: catalogue_dask.catalogue(client, str(many), str(out)),
+                            lambda: shutil.rmtree(out, ignore_errors=True))
+    return times, start
+
+
+def pool_times(catalogue_dask, many, out, workers):
+    """Two runs of the same work without Dask: the files listed, cut into the
+    runs the recipe makes for `workers` one-thread workers, and each run's
+    file written by one of `workers` processes of a pool."""
+    def work(root):
+        runs = catalogue_dask.partition_runs(catalogue_dask.container_paths(root), workers * 2)
+        os.makedirs(out, exist_ok=True)
+        pool.starmap(functools.partial(catalogue_dask.write_partition, root, str(out)), runs,
+                     chunksize=1)
+
+    # The pool's processes inherit what the clusters' nannies set in this
+    # process's environment; they are given the C library's thresholds back
+    # as the recipe gives its workers.
+    ready = catalogue_dask.AdaptiveMalloc().setup
+    with multiprocessing.get_context("spawn").Pool(workers, ready, (None,)) as pool:
+        work(str(many / "000"))
+        return timed_twice(lambda: work(str(many)), lambda: shutil.rmtree(out, ignore_errors=True))
+
+
+def scaling(catalogue_dask, many, work, counts, rounds):
+    """For each count of workers: the speeds (containers a second) of the
+    recipe and of the pool, over `rounds` rounds, each of which measures
+    every count in turn; the load averages around them; the longest start of
+    a cluster."""
+    containers = sum(1 for path in many.rglob("*") if path.is_file())
+    found = {n: {"recipe": [], "pool": [], "load": [], "start": 0.0} for n in counts}
     for _ in range(rounds):
         for workers in counts:
             before = os.getloadavg()[0]
-            start = time.perf_counter()
-            with catalogue_dask.local_cluster(workers) as cluster, Client(cluster) as client:
-                catalogue_dask.prepare(client)
-                found[workers]["start"] = max(found[workers]["start"],
-                                              time.perf_counter() - start)
-                out = work / f"out-{workers}"
-                catalogue_dask.catalogue(client, str(many / "000"), str(out))
-                times = []
-                for _ in range(2):
-                    shutil.rmtree(out, ignore_errors=True)
-                    begun = time.perf_counter()
-                    catalogue_dask.catalogue(client, str(many), str(out))
-                    times.append(time.perf_counter() - begun)
-                shutil.rmtree(out, ignore_errors=True)
-            found[workers]["speeds"] += [containers / t for t in times]
-            found[workers]["best"].append(containers / min(times))
-            found[workers]["load"] += f" {before:.1f}-{os.getloadavg()[0]:.1f}"
+            times, start = recipe_times(catalogue_dask, many, work / "out", workers)
+            found[workers]["recipe"] += [containers / t for t in times]
+            found[workers]["start"] = max(found[workers]["start"], start)
+            times = pool_times(catalogue_dask, many, work / "out", workers)
+            found[workers]["pool"] += [containers / t for t in times]
+            found[workers]["load"].append(f"{before:.1f}-{os.getloadavg()[0]:.1f}")
     return found
 
 
@@ -169,22 +207,27 @@ def main():
             counts.append(counts[-1] * 2)
         if counts[-1] != cores:
             counts.append(cores)
-        speeds = dask_speeds(catalogue_dask, many, work, counts, options.rounds)
-        print(f"\nDask recipe, {options.many} containers, local clusters of one-thread "
-              f"workers; {cores} cores; {options.rounds} rounds, each starting a cluster "
-              "of every size in turn, warming it and timing the recipe's catalogue twice:")
-        print("  workers  containers/s (median; each round's best)  "
-              "against N x 1 worker  bound  load")
-        one = statistics.median(speeds[1]["speeds"])
+        found = scaling(catalogue_dask, many, work, counts, options.rounds)
+        print(f"\nDask recipe, {options.many} containers, on its local clusters of one-thread "
+              f"workers; {cores} cores; medians of {2 * options.rounds} runs ({options.rounds} "
+              "rounds over every size, each size's cluster started, readied and warmed, then "
+              "timed twice); beside it the same partitions written by a pool of N processes "
+              "without Dask:")
+        print("  workers  containers/s  share (bound >= 0.6)   pool: containers/s  share"
+              "   load")
+        one = statistics.median(found[1]["recipe"])
+        pool_one = statistics.median(found[1]["pool"])
         for workers in counts:
-            median = statistics.median(speeds[workers]["speeds"])
-            share = median / (one * min(workers, cores))
-            rounds = " ".join(f"{s:6.0f}" for s in speeds[workers]["best"])
-            print(f"  {workers:7d}  {median:12.0f}  ({rounds})  {share:8.2f}  >= 0.60"
-                  f"  {speeds[workers]['load']}")
-        print(f"  (load: the 1-minute load average before and after each size's runs; "
-              f"cluster start-up: {max(s['start'] for s in speeds.values()):.1f} s at most, "
-              "not timed)")
+            speed = statistics.median(found[workers]["recipe"])
+            pool = statistics.median(found[workers]["pool"])
+            ideal = min(workers, cores)
+            print(f"  {workers:7d}  {speed:12.0f}  {speed / (one * ideal):5.2f}"
+                  f"{pool:33.0f}  {pool / (pool_one * ideal):5.2f}   "
+                  f"{' '.join(found[workers]['load'])}")
+        print("  (share: the speed against one worker's times min(N, cores); load: the "
+              "machine's 1-minute load average before and after each round's measures of a "
+              "size; the clusters' start, not timed, took "
+              f"{max(f['start'] for f in found.values()):.1f} s at most)")
         whole = whole_script(source, many, work, [counts[0], counts[-1]], build)
         for workers, seconds in whole.items():
             print(f"  the script itself, {workers} worker{'s' if workers > 1 else ''}, with the interpreter's and the "

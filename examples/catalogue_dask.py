@@ -23,9 +23,10 @@ import argparse
 import ctypes
 import os
 import sys
+import uuid
 
 import dask.bag
-from dask.distributed import Client, LocalCluster, WorkerPlugin
+from dask.distributed import Client, LocalCluster, WorkerPlugin, futures_of
 
 import d88
 
@@ -47,12 +48,12 @@ def container_paths(root):
     return sorted(paths)
 
 
-def write_partition(root, outdir, run):
-    """Writes the file of `run`, a partition's (number, paths under `root`):
-    OUTDIR/NNNNNN.jsonl, the JSON lines of its containers in their order, as
-    the program prints them, each naming its container by its path under
-    `root`. A file that is no container or cannot be read gives no line."""
-    number, relatives = run
+def write_partition(root, outdir, number, relatives):
+    """Writes OUTDIR/NNNNNN.jsonl (NNNNNN: `number`): the JSON lines of the
+    containers at `relatives` under `root`, in their order, as the program
+    prints them, each naming its container by its path under `root`. A file
+    that is no container or cannot be read gives no line. Returns [number]:
+    a bag's partition."""
     with open(os.path.join(outdir, f"{number:06d}.jsonl"), "wb") as out:
         for relative in relatives:
             try:
@@ -60,7 +61,7 @@ def write_partition(root, outdir, run):
                                              container=relative))
             except (d88.NotAContainer, OSError):
                 pass
-    return number
+    return [number]
 
 
 class AdaptiveMalloc(WorkerPlugin):
@@ -84,6 +85,14 @@ class AdaptiveMalloc(WorkerPlugin):
         mallopt(-1, 64 << 20)  # M_TRIM_THRESHOLD
 
 
+def partition_runs(paths, count):
+    """`paths` cut into at most `count` runs of consecutive paths, as
+    evenly as whole runs allow: (number from 0, paths) each."""
+    size = -(-len(paths) // max(1, min(count, len(paths))))
+    return [(number, paths[start:start + size])
+            for number, start in enumerate(range(0, len(paths), size))]
+
+
 def local_cluster(workers):
     """A cluster of `workers` worker processes on this machine, one thread
     each."""
@@ -97,22 +106,30 @@ def prepare(client):
     client.register_worker_plugin(AdaptiveMalloc(), name=AdaptiveMalloc.name)
 
 
+def catalogue_bag(root, outdir, runs):
+    """A dask.bag of one partition a run of `runs`: computing a partition
+    writes the run's file (write_partition), and it holds the run's number.
+    Each partition is one task whose message carries its run as one tuple: a
+    bag of the paths themselves (dask.bag.from_sequence) has Dask send each
+    path as a frame of its own and hash every path, and adds a task a
+    partition that holds the paths before the one that reads them."""
+    name = "catalogue-" + uuid.uuid4().hex
+    tasks = {(name, number): (write_partition, root, outdir, number, tuple(relatives))
+             for number, relatives in runs}
+    return dask.bag.Bag(tasks, name, len(runs))
+
+
 def catalogue(client, root, outdir, partitions=0):
     """Catalogues every container under `root` into `outdir` on the cluster of
-    `client`, in `partitions` files (default: 2 a worker thread). Each
-    partition is one run of paths: a task's message then carries one list,
-    where a partition of single paths would have Dask pack each path apart."""
+    `client`, in `partitions` files (default: 2 a worker thread)."""
     paths = container_paths(root)
     if not paths:
         return
     threads = sum(client.nthreads().values()) or 1
-    count = min(len(paths), partitions or threads * 2)
-    size = -(-len(paths) // count)
-    runs = [(number, paths[start:start + size])
-            for number, start in enumerate(range(0, len(paths), size))]
+    runs = partition_runs(paths, partitions or threads * 2)
     os.makedirs(outdir, exist_ok=True)
-    bag = dask.bag.from_sequence(runs, npartitions=len(runs))
-    client.compute(bag.map(lambda run: write_partition(root, outdir, run))).result()
+    written = client.persist(catalogue_bag(root, outdir, runs))
+    client.gather(futures_of(written))  # the runs' numbers alone come back, or an error
 
 
 def main(arguments):
