@@ -2,20 +2,28 @@
 """The Python module's speed beside the program's, measured in one run.
 
     python_bench.py [--build DIR] [--work DIR] [--containers N] [--many M] [--runs R]
+                    [--rounds K]
 
 - Catalogue: d88.catalogue over N containers (default 1,000) in one process,
   against `d88unpack -m -l -j` (and -m -l -j -v, the same objects) over the
   same containers; the ratio beside its bound of 1.5. The same catalogue in 4
   threads, as the lock the module releases allows.
-- Dask: examples/catalogue_dask.py's work over M containers (default 10,000)
-  on local clusters of 1, 2, 4, ... workers: containers a second, and each
-  speed against one worker's times min(N, cores), beside its bound of 0.6.
-  The clusters are started and warmed before they are timed.
+- Dask: examples/catalogue_dask.py's catalogue over M containers (default
+  10,000) on its local clusters of 1, 2, 4, ... workers and one a core:
+  containers a second, and each speed against one worker's times
+  min(N, cores), beside its bound of 0.6. In each of K rounds (default 3) a
+  cluster of every size is started, readied and warmed in turn, then timed
+  twice: the medians of all timed runs are compared. Beside each, the same
+  work without Dask (the recipe's partitions written by a pool of N
+  processes): what the machine gives N processes. The script itself, run as
+  a user runs it, is timed once with 1 worker and one a core.
 
 The containers are copies of the build's fuzz seeds (every test builder's
 disk) and the sample, cycled, in DIR (default /dev/shm). Medians of R runs.
 """
 import argparse
+import functools
+import multiprocessing
 import os
 import pathlib
 import shutil
@@ -48,6 +56,88 @@ def make_collection(root, disks, count):
     return paths
 
 
+def timed_twice(work, clear):
+    """The seconds of two runs of `work`, `clear` run before each."""
+    times = []
+    for _ in range(2):
+        clear()
+        begun = time.perf_counter()
+        work()
+        times.append(time.perf_counter() - begun)
+    clear()
+    return times
+
+
+def recipe_times(catalogue_dask, many, out, workers):
+    """Two runs of the recipe's catalogue over `many` on its local cluster of
+    `workers`, started, readied and warmed on the first folder first; and
+    the seconds the start took."""
+    from dask.distributed import Client
+
+    begun = time.perf_counter()
+    with catalogue_dask.local_cluster(workers) as cluster, Client(cluster) as client:
+        catalogue_dask.prepare(client)
+        start = time.perf_counter() - begun
+        catalogue_dask.catalogue(client, str(many / "000"), str(out))
+        times = timed_twice(lambda: catalogue_dask.catalogue(client, str(many), str(out)),
+                            lambda: shutil.rmtree(out, ignore_errors=True))
+    return times, start
+
+
+def pool_times(catalogue_dask, many, out, workers):
+    """Two runs of the same work without Dask: the files listed, cut into the
+    runs the recipe makes for `workers` one-thread workers, and each run's
+    file written by one of `workers` processes of a pool."""
+    def work(root):
+        runs = catalogue_dask.partition_runs(catalogue_dask.container_paths(root), workers * 2)
+        os.makedirs(out, exist_ok=True)
+        pool.starmap(functools.partial(catalogue_dask.write_partition, root, str(out)), runs,
+                     chunksize=1)
+
+    # The pool's processes inherit what the clusters' nannies set in this
+    # process's environment; they are given the C library's thresholds back
+    # as the recipe gives its workers.
+    ready = catalogue_dask.AdaptiveMalloc().setup
+    with multiprocessing.get_context("spawn").Pool(workers, ready, (None,)) as pool:
+        work(str(many / "000"))
+        return timed_twice(lambda: work(str(many)), lambda: shutil.rmtree(out, ignore_errors=True))
+
+
+def scaling(catalogue_dask, many, work, counts, rounds):
+    """For each count of workers: the speeds (containers a second) of the
+    recipe and of the pool, over `rounds` rounds, each of which measures
+    every count in turn; the load averages around them; the longest start of
+    a cluster."""
+    containers = sum(1 for path in many.rglob("*") if path.is_file())
+    found = {n: {"recipe": [], "pool": [], "load": [], "start": 0.0} for n in counts}
+    for _ in range(rounds):
+        for workers in counts:
+            before = os.getloadavg()[0]
+            times, start = recipe_times(catalogue_dask, many, work / "out", workers)
+            found[workers]["recipe"] += [containers / t for t in times]
+            found[workers]["start"] = max(found[workers]["start"], start)
+            times = pool_times(catalogue_dask, many, work / "out", workers)
+            found[workers]["pool"] += [containers / t for t in times]
+            found[workers]["load"].append(f"{before:.1f}-{os.getloadavg()[0]:.1f}")
+    return found
+
+
+def whole_script(source, many, work, counts, build):
+    """Seconds the recipe's script takes over `many`, run as a user runs it."""
+    environment = dict(os.environ)
+    environment["PYTHONPATH"] = str(build / "python")
+    seconds = {}
+    for workers in counts:
+        out = work / f"script-{workers}"
+        begun = time.perf_counter()
+        subprocess.run([sys.executable, str(source / "examples" / "catalogue_dask.py"),
+                        "--workers", str(workers), str(many), str(out)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
+        seconds[workers] = time.perf_counter() - begun
+        shutil.rmtree(out, ignore_errors=True)
+    return seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
@@ -55,6 +145,7 @@ def main():
     parser.add_argument("--containers", type=int, default=1000)
     parser.add_argument("--many", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
     build = pathlib.Path(options.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -62,7 +153,6 @@ def main():
     sys.path.insert(0, str(source / "examples"))
     import d88
     import catalogue_dask
-    from dask.distributed import Client, LocalCluster
 
     tool = build / "d88unpack"
     disks = []
@@ -117,24 +207,31 @@ def main():
             counts.append(counts[-1] * 2)
         if counts[-1] != cores:
             counts.append(cores)
-        print(f"\nDask recipe, {options.many} containers, local clusters "
-              f"(one thread a worker; medians of {max(1, options.runs // 2)}):")
-        print("  workers  containers/s  against 1 worker x min(N, cores)  (bound: >= 0.6)")
-        speeds = {}
+        found = scaling(catalogue_dask, many, work, counts, options.rounds)
+        print(f"\nDask recipe, {options.many} containers, on its local clusters of one-thread "
+              f"workers; {cores} cores; medians of {2 * options.rounds} runs ({options.rounds} "
+              "rounds over every size, each size's cluster started, readied and warmed, then "
+              "timed twice); beside it the same partitions written by a pool of N processes "
+              "without Dask:")
+        print("  workers  containers/s  share (bound >= 0.6)   pool: containers/s  share"
+              "   load")
+        one = statistics.median(found[1]["recipe"])
+        pool_one = statistics.median(found[1]["pool"])
         for workers in counts:
-            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                              dashboard_address=None) as cluster, Client(cluster) as client:
-                out = work / f"out-{workers}"
-                catalogue_dask.catalogue(client, str(many / "000"), str(out), 0)  # warmed
-
-                def once():
-                    shutil.rmtree(out, ignore_errors=True)
-                    catalogue_dask.catalogue(client, str(many), str(out), 0)
-
-                seconds = median_time(max(1, options.runs // 2), once)
-            speeds[workers] = options.many / seconds
-            share = speeds[workers] / (speeds[1] * min(workers, cores))
-            print(f"  {workers:7d}  {speeds[workers]:12.0f}  {share:8.2f}")
+            speed = statistics.median(found[workers]["recipe"])
+            pool = statistics.median(found[workers]["pool"])
+            ideal = min(workers, cores)
+            print(f"  {workers:7d}  {speed:12.0f}  {speed / (one * ideal):5.2f}"
+                  f"{pool:33.0f}  {pool / (pool_one * ideal):5.2f}   "
+                  f"{' '.join(found[workers]['load'])}")
+        print("  (share: the speed against one worker's times min(N, cores); load: the "
+              "machine's 1-minute load average before and after each round's measures of a "
+              "size; the clusters' start, not timed, took "
+              f"{max(f['start'] for f in found.values()):.1f} s at most)")
+        whole = whole_script(source, many, work, [counts[0], counts[-1]], build)
+        for workers, seconds in whole.items():
+            print(f"  the script itself, {workers} worker{'s' if workers > 1 else ''}, with the interpreter's and the "
+                  f"cluster's start: {seconds:.2f} s, {options.many / seconds:.0f} containers/s")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

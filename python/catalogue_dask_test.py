@@ -53,6 +53,17 @@ def test_a_local_cluster_of_two_workers(tool, source_dir, collection, tmp_path):
     assert written_output(tmp_path / "out") == expected_output(tool, collection)
 
 
+def test_a_partition_of_every_file(tool, source_dir, collection, tmp_path):
+    # Files that give no lines (no container, an image no file system reads)
+    # are partitions alone: their files are empty, adding no line end.
+    files = sum(len(names) for _, _, names in os.walk(collection))
+    recipe(source_dir, "--workers", "2", "--partitions", files, collection, tmp_path / "out")
+    parts = sorted((tmp_path / "out").iterdir())
+    assert len(parts) == files
+    assert any(part.stat().st_size == 0 for part in parts)
+    assert written_output(tmp_path / "out") == expected_output(tool, collection)
+
+
 def test_a_scheduler_on_this_machine(tool, source_dir, collection, tmp_path):
     address_file = tmp_path / "scheduler.json"
     quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
