@@ -186,6 +186,7 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
   block.first = first;
   block.size = size;
   block.next = next;
+  block.nextBlock = kNotRead;
   block.zeroBegin = static_cast<uint32_t>(zeroCounts_.size());
   block.cachedWalked = -1;
   block.cachedStop = kNone;
@@ -217,7 +218,7 @@ uint32_t RecordIndex::blockOf(uint32_t record) const {
 }
 
 uint32_t RecordIndex::continuation(uint32_t block, int64_t walked,
-                                   int64_t readAheadEnd) {
+                                   int64_t readAheadEnd, uint32_t* nextBlock) {
   if (blocks_[block].next == kNotRead) {
     const Record& last =
         records_[blocks_[block].first + blocks_[block].size - 1];
@@ -225,7 +226,11 @@ uint32_t RecordIndex::continuation(uint32_t block, int64_t walked,
                                    walked, readAheadEnd);
     blocks_[block].next = next;
   }
-  return blocks_[block].next;
+  const uint32_t next = blocks_[block].next;
+  if (next == kUnreadable) return next;
+  if (blocks_[block].nextBlock == kNotRead) blocks_[block].nextBlock = blockOf(next);
+  *nextBlock = blocks_[block].nextBlock;
+  return next;
 }
 
 uint32_t RecordIndex::stopIn(Block& block, uint32_t from, int64_t walked) const {
@@ -247,8 +252,8 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
   keepWithinBudget();
   uint32_t record = recordAt(trackStart, 0, readAheadEnd);
   int64_t walked = 0;  // records the walk has looked at before `record`
+  uint32_t blockIndex = record != kUnreadable ? blockOf(record) : 0;
   while (record != kUnreadable && walked < kMaxRecordsPerWalk) {
-    const uint32_t blockIndex = blockOf(record);
     Block& block = blocks_[blockIndex];
     const uint32_t from = record - block.first;
     // The last local index this walk looks at in this block.
@@ -274,7 +279,7 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
     }
     if (stop <= last || last < block.size - 1) return false;
     walked += block.size - from;
-    record = continuation(blockIndex, walked, readAheadEnd);
+    record = continuation(blockIndex, walked, readAheadEnd, &blockIndex);
   }
   return false;
 }
@@ -297,8 +302,7 @@ int32_t RecordIndex::walk(int64_t trackStart, int32_t maxRecords, int64_t readAh
       ++record;
       continue;
     }
-    record = continuation(blockIndex, stored, readAheadEnd);
-    if (record != kUnreadable) blockIndex = blockOf(record);
+    record = continuation(blockIndex, stored, readAheadEnd, &blockIndex);
   }
   return stored;
 }

@@ -118,6 +118,9 @@ class RecordIndex {
     // kUnreadable when the header there cannot be read, kNotRead while it has
     // not been looked at.
     uint32_t next;
+    // The block holding record `next`, once a walk has gone on there
+    // (kNotRead before): walks cross the same block ends again and again.
+    uint32_t nextBlock;
     // Local indices of its records whose sector count is 0, ascending:
     // zeroCounts_[zeroBegin] to zeroCounts_[zeroEnd - 1].
     uint32_t zeroBegin;
@@ -146,8 +149,9 @@ class RecordIndex {
   // record. Returns the index of its first record, or kUnreadable.
   uint32_t readBlock(int64_t position, int64_t walked, int64_t readAheadEnd);
   // Index of the record where the chain goes on after block `block`, or
-  // kUnreadable.
-  uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd);
+  // kUnreadable; when it is a record, *nextBlock is the block holding it.
+  uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd,
+                        uint32_t* nextBlock);
   // The block holding record `record`.
   uint32_t blockOf(uint32_t record) const;
   // The slot of slots_ that holds the record at `position`, or the empty
