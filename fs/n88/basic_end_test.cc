@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,9 +18,11 @@ using Bytes = std::vector<uint8_t>;
 Bytes line(size_t offset, const Bytes& tokens, int base = 1, int link = -1) {
   const size_t next = offset + 4 + tokens.size() + 1;
   const int value = link >= 0 ? link : static_cast<int>(next) + base;
-  Bytes bytes = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), 10, 0};
-  bytes.insert(bytes.end(), tokens.begin(), tokens.end());
-  bytes.push_back(0);
+  Bytes bytes(4 + tokens.size() + 1, 0);
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+  bytes[2] = 10;
+  std::copy(tokens.begin(), tokens.end(), bytes.begin() + 4);
   return bytes;
 }
 
