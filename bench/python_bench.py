@@ -12,16 +12,21 @@
   10,000) on its local clusters of 1, 2, 4, ... workers and one a core:
   containers a second, and each speed against one worker's times
   min(N, cores), beside its bound of 0.6. In each of K rounds (default 3) a
-  cluster of every size is started, readied and warmed in turn, then timed
-  twice: the medians of all timed runs are compared. Beside each, the same
+  cluster of one worker stays ready while a cluster of every size is
+  started, readied and warmed in turn, then timed in two pairs of runs, one
+  worker's run right before each of N's: each share is the median of its
+  pairs' ratios, so that it compares runs seconds apart (this machine's
+  speed for one process moves by half over minutes). Beside each, the same
   work without Dask (the recipe's partitions written by a pool of N
-  processes): what the machine gives N processes. The script itself, run as
-  a user runs it, is timed once with 1 worker and one a core.
+  processes, paired so with a pool of one): what the machine gives N
+  processes. The script itself, run as a user runs it, is timed once with
+  1 worker and one a core.
 
 The containers are copies of the build's fuzz seeds (every test builder's
 disk) and the sample, cycled, in DIR (default /dev/shm). Medians of R runs.
 """
 import argparse
+import contextlib
 import functools
 import multiprocessing
 import os
@@ -56,38 +61,39 @@ def make_collection(root, disks, count):
     return paths
 
 
-def timed_twice(work, clear):
-    """The seconds of two runs of `work`, `clear` run before each."""
-    times = []
-    for _ in range(2):
-        clear()
-        begun = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - begun)
+def timed(work, clear):
+    """The seconds one run of `work` takes, `clear` run before and after."""
     clear()
-    return times
+    begun = time.perf_counter()
+    work()
+    seconds = time.perf_counter() - begun
+    clear()
+    return seconds
 
 
-def recipe_times(catalogue_dask, many, out, workers):
-    """Two runs of the recipe's catalogue over `many` on its local cluster of
-    `workers`, started, readied and warmed on the first folder first; and
-    the seconds the start took."""
+@contextlib.contextmanager
+def recipe_runner(catalogue_dask, many, out, workers, started):
+    """The recipe's local cluster of `workers`, started, readied and warmed on
+    the first folder of `many`: yields a function that times one run of its
+    catalogue over `many` into `out`. The seconds the start took are added
+    to `started` under `workers`."""
     from dask.distributed import Client
 
     begun = time.perf_counter()
     with catalogue_dask.local_cluster(workers) as cluster, Client(cluster) as client:
         catalogue_dask.prepare(client)
-        start = time.perf_counter() - begun
-        catalogue_dask.catalogue(client, str(many / "000"), str(out))
-        times = timed_twice(lambda: catalogue_dask.catalogue(client, str(many), str(out)),
-                            lambda: shutil.rmtree(out, ignore_errors=True))
-    return times, start
+        started.setdefault(workers, []).append(time.perf_counter() - begun)
+        clear = functools.partial(shutil.rmtree, out, ignore_errors=True)
+        timed(lambda: catalogue_dask.catalogue(client, str(many / "000"), str(out)), clear)
+        yield lambda: timed(lambda: catalogue_dask.catalogue(client, str(many), str(out)), clear)
 
 
-def pool_times(catalogue_dask, many, out, workers):
-    """Two runs of the same work without Dask: the files listed, cut into the
-    runs the recipe makes for `workers` one-thread workers, and each run's
-    file written by one of `workers` processes of a pool."""
+@contextlib.contextmanager
+def pool_runner(catalogue_dask, many, out, workers):
+    """The same work without Dask: yields a function that times one run in
+    which the files are listed, cut into the runs the recipe makes for
+    `workers` one-thread workers, and each run's file is written by one of
+    `workers` processes of a pool."""
     def work(root):
         runs = catalogue_dask.partition_runs(catalogue_dask.container_paths(root), workers * 2)
         os.makedirs(out, exist_ok=True)
@@ -98,28 +104,59 @@ def pool_times(catalogue_dask, many, out, workers):
     # process's environment; they are given the C library's thresholds back
     # as the recipe gives its workers.
     ready = catalogue_dask.AdaptiveMalloc().setup
+    clear = functools.partial(shutil.rmtree, out, ignore_errors=True)
     with multiprocessing.get_context("spawn").Pool(workers, ready, (None,)) as pool:
-        work(str(many / "000"))
-        return timed_twice(lambda: work(str(many)), lambda: shutil.rmtree(out, ignore_errors=True))
+        timed(lambda: work(str(many / "000")), clear)
+        yield lambda: timed(lambda: work(str(many)), clear)
+
+
+def paired(one, many_workers, pairs):
+    """`pairs` pairs of runs, one of `one` then one of `many_workers`, each
+    pair back to back: the seconds of each of the second runs, and each
+    pair's ratio of the first run's seconds to the second's."""
+    seconds, ratios = [], []
+    for _ in range(pairs):
+        alone = one()
+        together = many_workers()
+        seconds.append(together)
+        ratios.append(alone / together)
+    return seconds, ratios
 
 
 def scaling(catalogue_dask, many, work, counts, rounds):
-    """For each count of workers: the speeds (containers a second) of the
-    recipe and of the pool, over `rounds` rounds, each of which measures
-    every count in turn; the load averages around them; the longest start of
-    a cluster."""
+    """For each count of workers N: the speeds (containers a second) of the
+    recipe and of the pool, and their shares, over `rounds` rounds. In each
+    round a cluster of one worker and a pool of one process stay ready while
+    every count is measured in turn: its cluster (and pool) started, then
+    timed in two pairs of runs, one worker's run right before each of N's,
+    so that each share compares runs a few seconds apart, whatever the
+    machine's speed does over minutes. Also the load averages around each
+    count's measures and the clusters' starts."""
     containers = sum(1 for path in many.rglob("*") if path.is_file())
-    found = {n: {"recipe": [], "pool": [], "load": [], "start": 0.0} for n in counts}
+    out = work / "out"
+    found = {n: {"recipe": [], "recipe share": [], "pool": [], "pool share": [], "load": []}
+             for n in counts}
+    started = {}
     for _ in range(rounds):
-        for workers in counts:
-            before = os.getloadavg()[0]
-            times, start = recipe_times(catalogue_dask, many, work / "out", workers)
-            found[workers]["recipe"] += [containers / t for t in times]
-            found[workers]["start"] = max(found[workers]["start"], start)
-            times = pool_times(catalogue_dask, many, work / "out", workers)
-            found[workers]["pool"] += [containers / t for t in times]
-            found[workers]["load"].append(f"{before:.1f}-{os.getloadavg()[0]:.1f}")
-    return found
+        with recipe_runner(catalogue_dask, many, out, 1, started) as recipe_one, \
+                pool_runner(catalogue_dask, many, out, 1) as pool_one:
+            for workers in counts:
+                before = os.getloadavg()[0]
+                ideal = min(workers, os.cpu_count() or 1)
+                with contextlib.ExitStack() as stack:
+                    recipe = recipe_one if workers == 1 else stack.enter_context(
+                        recipe_runner(catalogue_dask, many, out, workers, started))
+                    seconds, ratios = paired(recipe_one, recipe, 2)
+                found[workers]["recipe"] += [containers / t for t in seconds]
+                found[workers]["recipe share"] += [r / ideal for r in ratios]
+                with contextlib.ExitStack() as stack:
+                    pool = pool_one if workers == 1 else stack.enter_context(
+                        pool_runner(catalogue_dask, many, out, workers))
+                    seconds, ratios = paired(pool_one, pool, 2)
+                found[workers]["pool"] += [containers / t for t in seconds]
+                found[workers]["pool share"] += [r / ideal for r in ratios]
+                found[workers]["load"].append(f"{before:.1f}-{os.getloadavg()[0]:.1f}")
+    return found, started
 
 
 def whole_script(source, many, work, counts, build):
@@ -207,27 +244,29 @@ def main():
             counts.append(counts[-1] * 2)
         if counts[-1] != cores:
             counts.append(cores)
-        found = scaling(catalogue_dask, many, work, counts, options.rounds)
+        found, started = scaling(catalogue_dask, many, work, counts, options.rounds)
         print(f"\nDask recipe, {options.many} containers, on its local clusters of one-thread "
-              f"workers; {cores} cores; medians of {2 * options.rounds} runs ({options.rounds} "
-              "rounds over every size, each size's cluster started, readied and warmed, then "
-              "timed twice); beside it the same partitions written by a pool of N processes "
-              "without Dask:")
+              f"workers; {cores} cores; {options.rounds} rounds over every size, each timed in "
+              "two pairs of runs, one worker's run right before N's; beside it the same "
+              "partitions written by a pool of N processes without Dask, timed so against one "
+              "process:")
         print("  workers  containers/s  share (bound >= 0.6)   pool: containers/s  share"
               "   load")
-        one = statistics.median(found[1]["recipe"])
-        pool_one = statistics.median(found[1]["pool"])
         for workers in counts:
-            speed = statistics.median(found[workers]["recipe"])
-            pool = statistics.median(found[workers]["pool"])
-            ideal = min(workers, cores)
-            print(f"  {workers:7d}  {speed:12.0f}  {speed / (one * ideal):5.2f}"
-                  f"{pool:33.0f}  {pool / (pool_one * ideal):5.2f}   "
-                  f"{' '.join(found[workers]['load'])}")
-        print("  (share: the speed against one worker's times min(N, cores); load: the "
+            row = found[workers]
+            print(f"  {workers:7d}  {statistics.median(row['recipe']):12.0f}"
+                  f"  {statistics.median(row['recipe share']):5.2f}"
+                  f"{statistics.median(row['pool']):33.0f}"
+                  f"  {statistics.median(row['pool share']):5.2f}   {' '.join(row['load'])}")
+        one = sorted(found[1]["recipe"])
+        print("  (containers/s: the median of the count's runs; share: the median over its "
+              "pairs of one worker's seconds against N's, over min(N, cores); at 1, two runs "
+              "of the one worker back to back, which shows how alike two runs are; load: the "
               "machine's 1-minute load average before and after each round's measures of a "
-              "size; the clusters' start, not timed, took "
-              f"{max(f['start'] for f in found.values()):.1f} s at most)")
+              "size)")
+        print(f"  one worker's runs: {one[0]:.0f} to {one[-1]:.0f} containers/s; "
+              "the clusters' start, not timed, took "
+              f"{max(max(times) for times in started.values()):.1f} s at most")
         whole = whole_script(source, many, work, [counts[0], counts[-1]], build)
         for workers, seconds in whole.items():
             print(f"  the script itself, {workers} worker{'s' if workers > 1 else ''}, with the interpreter's and the "
