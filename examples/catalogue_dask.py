@@ -106,15 +106,24 @@ def prepare(client):
     client.register_worker_plugin(AdaptiveMalloc(), name=AdaptiveMalloc.name)
 
 
+def write_joined_partition(root, outdir, number, joined):
+    """write_partition() of the paths in `joined`, a string of them each
+    ended by a NUL (which no path holds)."""
+    return write_partition(root, outdir, number, joined.split("\0")[:-1])
+
+
 def catalogue_bag(root, outdir, runs):
     """A dask.bag of one partition a run of `runs`: computing a partition
     writes the run's file (write_partition), and it holds the run's number.
-    Each partition is one task whose message carries its run as one tuple: a
-    bag of the paths themselves (dask.bag.from_sequence) has Dask send each
+    Each partition is one task whose message carries its run as one string:
+    a bag of the paths themselves (dask.bag.from_sequence) has Dask send each
     path as a frame of its own and hash every path, and adds a task a
-    partition that holds the paths before the one that reads them."""
+    partition that holds the paths before the one that reads them; and a
+    task's tuple of paths is walked path by path, when the graph is sent,
+    for keys and futures that a string cannot be."""
     name = "catalogue-" + uuid.uuid4().hex
-    tasks = {(name, number): (write_partition, root, outdir, number, tuple(relatives))
+    tasks = {(name, number): (write_joined_partition, root, outdir, number,
+                              "".join(relative + "\0" for relative in relatives))
              for number, relatives in runs}
     return dask.bag.Bag(tasks, name, len(runs))
 
