@@ -13,10 +13,11 @@
   containers a second, and each speed against one worker's times
   min(N, cores), beside its bound of 0.6. In each of K rounds (default 3) a
   cluster of one worker stays ready while a cluster of every size is
-  started, readied and warmed in turn, then timed in two pairs of runs, one
-  worker's run right before each of N's: each share is the median of its
-  pairs' ratios, so that it compares runs seconds apart (this machine's
-  speed for one process moves by half over minutes). Beside each, the same
+  started, readied and warmed (a run over the collection) in turn, then
+  timed in two pairs of runs, one worker's run right before each of N's:
+  each share is the median of its pairs' ratios, so that it compares runs
+  seconds apart (this machine's speed for one process moves by half over
+  minutes). Beside each, the same
   work without Dask (the recipe's partitions written by a pool of N
   processes, paired so with a pool of one): what the machine gives N
   processes. The script itself, run as a user runs it, is timed once with
@@ -73,8 +74,9 @@ def timed(work, clear):
 
 @contextlib.contextmanager
 def recipe_runner(catalogue_dask, many, out, workers, started):
-    """The recipe's local cluster of `workers`, started, readied and warmed on
-    the first folder of `many`: yields a function that times one run of its
+    """The recipe's local cluster of `workers`, started, readied and warmed by
+    a run over `many` (a worker's first run over the collection is slower by
+    a tenth than those after): yields a function that times one run of its
     catalogue over `many` into `out`. The seconds the start took are added
     to `started` under `workers`."""
     from dask.distributed import Client
@@ -84,8 +86,11 @@ def recipe_runner(catalogue_dask, many, out, workers, started):
         catalogue_dask.prepare(client)
         started.setdefault(workers, []).append(time.perf_counter() - begun)
         clear = functools.partial(shutil.rmtree, out, ignore_errors=True)
-        timed(lambda: catalogue_dask.catalogue(client, str(many / "000"), str(out)), clear)
-        yield lambda: timed(lambda: catalogue_dask.catalogue(client, str(many), str(out)), clear)
+        def run():
+            return timed(lambda: catalogue_dask.catalogue(client, str(many), str(out)), clear)
+
+        run()
+        yield run
 
 
 @contextlib.contextmanager
@@ -93,7 +98,7 @@ def pool_runner(catalogue_dask, many, out, workers):
     """The same work without Dask: yields a function that times one run in
     which the files are listed, cut into the runs the recipe makes for
     `workers` one-thread workers, and each run's file is written by one of
-    `workers` processes of a pool."""
+    `workers` processes of a pool; warmed as the recipe's cluster is."""
     def work(root):
         runs = catalogue_dask.partition_runs(catalogue_dask.container_paths(root), workers * 2)
         os.makedirs(out, exist_ok=True)
@@ -106,8 +111,11 @@ def pool_runner(catalogue_dask, many, out, workers):
     ready = catalogue_dask.AdaptiveMalloc().setup
     clear = functools.partial(shutil.rmtree, out, ignore_errors=True)
     with multiprocessing.get_context("spawn").Pool(workers, ready, (None,)) as pool:
-        timed(lambda: work(str(many / "000")), clear)
-        yield lambda: timed(lambda: work(str(many)), clear)
+        def run():
+            return timed(lambda: work(str(many)), clear)
+
+        run()
+        yield run
 
 
 def paired(one, many_workers, pairs):
