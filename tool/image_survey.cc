@@ -99,20 +99,22 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
     last = slot;
     headOne = headOne || slot % 2 == 1;
   }
+  std::vector<d88::RecordHeader> headers(kMostRecords);
   survey.tracks.reserve(static_cast<size_t>(last + 1));
   for (int32_t slot = 0; slot <= last; ++slot) {
     TrackSurvey track;
     track.slot = slot;
     track.present = source.hasTrack(slot);
     if (track.present) {
-      track.records.resize(kMostRecords);
-      const int32_t count = source.recordHeaders(slot, track.records.data(), kMostRecords);
-      track.records.resize(static_cast<size_t>(count));
+      const int32_t count = source.recordHeaders(slot, headers.data(), kMostRecords);
+      track.records.assign(headers.begin(), headers.begin() + count);
     }
     survey.tracks.push_back(std::move(track));
   }
   survey.heads = last < 0 ? 0 : headOne ? 2 : 1;
   survey.cylinders = last < 0 ? 0 : last / 2 + 1;
+  // Bit N: a record of 128 << N bytes was found.
+  uint32_t sizeCodes = 0;
   for (const TrackSurvey& track : survey.tracks) {
     if (!track.present) {
       if (survey.heads == 2 || track.slot % 2 == 0) {
@@ -124,10 +126,13 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
       insertSorted(&survey.recordsPerTrack, static_cast<int32_t>(track.records.size()));
     }
     for (const d88::RecordHeader& record : track.records) {
-      if (record.n <= 7) insertSorted(&survey.recordSizes, 128 << record.n);
+      if (record.n <= 7) sizeCodes |= 1u << record.n;
       (record.density == kSingleDensity ? survey.singleDensity : survey.doubleDensity) = true;
     }
     surveyTrack(track, &survey);
+  }
+  for (int32_t n = 0; n <= 7; ++n) {
+    if (sizeCodes & 1u << n) survey.recordSizes.push_back(128 << n);
   }
   return survey;
 }
