@@ -6,6 +6,9 @@
 # No single allocation may pass 1 GiB; the process as a whole may hold 2 GiB,
 # since under the sanitizers what inputs of 2 MiB free is held back for a
 # while (a run of 300 s grows to 600 MB to 1 GB with a live heap of 40 MB).
+# One process fuzzes each target, so nothing else adds to its corpus:
+# -reload=0 spares it reading and hashing its whole corpus again every
+# second (what it finds it keeps as before).
 #
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
 set -euo pipefail
@@ -24,7 +27,7 @@ for target in reader unpack pack files; do
   fi
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
-      -max_len=2097152 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -max_len=2097152 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -reload=0 \
       -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"

@@ -270,12 +270,14 @@ constexpr size_t kPlainSizes[] = {163840, 184320, 327680, 368640, 409600, 655360
 // the end modulo 82, heads 1 + bit 0 of byte 5, sectors 1 + bits 1-5 of it,
 // and 128 << (bits 6-7 of it, plus 4 with bit 6 of the third byte) bytes,
 // the cylinders cut to the largest plain image.
-d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options* options) {
-  d88test::Bytes input(data, data + size);
+// The bytes go into *input, whose memory is kept from one input to the next.
+void shapeInput(const uint8_t* data, size_t size, d88unpack::Options* options,
+                d88test::Bytes* input) {
+  input->assign(data, data + size);
   const uint8_t shape = size > 2 ? data[size - 3] : 0;
   if (shape & 1) {
-    input.resize(kPlainSizes[((shape >> 1) & 15) % (sizeof kPlainSizes / sizeof kPlainSizes[0])],
-                 0);
+    input->resize(kPlainSizes[((shape >> 1) & 15) % (sizeof kPlainSizes / sizeof kPlainSizes[0])],
+                  0);
   }
   if (shape & 32) {
     const uint8_t a = size > 3 ? data[size - 4] : 0;
@@ -293,7 +295,6 @@ d88test::Bytes shapedInput(const uint8_t* data, size_t size, d88unpack::Options*
                                                d88::kMostPlainImageBytes / cylinder)));
     options->geometry = geometry;
   }
-  return input;
 }
 
 // The plain image `input` as a D88 container of the same records, for the
@@ -432,11 +433,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<d88unpack::Options> parsed = parsedOptionsFrom(data, size);
   if (!parsed) return 0;
   d88unpack::Options options = std::move(*parsed);
-  const d88test::Bytes input = shapedInput(data, size, &options);
+  // The input's bytes, the reader and the tree the run writes into are
+  // kept from one input to the next for their memory alone: each is filled
+  // anew (the reader opens the file afresh, the tree is emptied), so that a
+  // finding does not depend on the inputs run before it. Under the
+  // sanitizers every large block fetched anew costs a page fault for each
+  // page it touches.
+  static d88test::Bytes input;
+  shapeInput(data, size, &options, &input);
   d88fuzz::writeInputTo(kInputName, input.data(), input.size());
 
   d88unpack::FileIdentity identity;
-  d88::D88Reader reader;
+  static d88::D88Reader reader;
   // Seen in place as the program sees it, or through copies: half the
   // inputs each.
   reader.allowInPlace(size % 2 == 0);
@@ -445,7 +453,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // What the run writes goes into memory, beside the container at its name
   // (its identity: its bytes are on disk).
-  d88test::MemoryOutputTree outputs;
+  static d88test::MemoryOutputTree outputs;
+  // Emptied when the input is done, so that what a run fetches it also
+  // lets go (the engine runs an input once more wherever it does not, to
+  // look for a leak).
+  struct Emptied {
+    ~Emptied() { outputs.clear(); }
+  } emptied;
   outputs.put(kInputName, {}, identity);
   const bool container = d88::isD88Container(reader);
   // Refused: --geometry with a D88 container, and a file that is none of a

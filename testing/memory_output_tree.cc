@@ -19,7 +19,12 @@ class MemoryOutputTree::MemoryFile : public OutputTree::File {
  public:
   MemoryFile(MemoryOutputTree* tree, std::string path, const FileIdentity& container,
              bool keepExisting)
-      : tree_(tree), path_(std::move(path)), container_(container), keepExisting_(keepExisting) {}
+      : tree_(tree),
+        path_(std::move(path)),
+        container_(container),
+        keepExisting_(keepExisting),
+        bytes_(tree->takeBuffer()) {}
+  ~MemoryFile() override { tree_->giveBack(std::move(bytes_)); }
 
   bool write(const d88unpack::BytePiece* pieces, size_t count) override {
     for (size_t i = 0; i < count; ++i) {
@@ -43,9 +48,10 @@ class MemoryOutputTree::MemoryFile : public OutputTree::File {
     }
     Node& node = tree_->nodes_[path_];
     node = Node();
-    node.bytes = bytes_;
+    node.placed = static_cast<int64_t>(tree_->placed_.size());
     node.modified = modified_;
     tree_->placed_.emplace_back(path_, std::move(bytes_));
+    bytes_.clear();
     return OutputFile::Placed::kPlaced;
   }
 
@@ -112,8 +118,34 @@ void MemoryOutputTree::put(const std::string& path, std::vector<uint8_t> bytes,
                            const FileIdentity& identity) {
   Node& node = nodes_[path];
   node = Node();
-  node.bytes = std::move(bytes);
+  node.put = std::move(bytes);
   node.identity = identity;
+}
+
+void MemoryOutputTree::clear() {
+  for (auto& file : placed_) giveBack(std::move(file.second));
+  placed_.clear();
+  nodes_.clear();
+  escapes_ = 0;
+}
+
+const std::vector<uint8_t>& MemoryOutputTree::bytesOf(const Node& node) const {
+  return node.placed >= 0 ? placed_[static_cast<size_t>(node.placed)].second : node.put;
+}
+
+std::vector<uint8_t> MemoryOutputTree::takeBuffer() {
+  if (spare_.empty()) return {};
+  std::vector<uint8_t> buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
+void MemoryOutputTree::giveBack(std::vector<uint8_t> buffer) {
+  // Enough for the files of a run or two; the rest are let go.
+  constexpr size_t kMostSpare = 64;
+  if (buffer.capacity() == 0 || spare_.size() >= kMostSpare) return;
+  buffer.clear();
+  spare_.push_back(std::move(buffer));
 }
 
 std::unique_ptr<d88unpack::OutputTree::Directory> MemoryOutputTree::openPath(

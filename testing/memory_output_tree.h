@@ -26,7 +26,10 @@ class MemoryOutputTree : public d88unpack::OutputTree {
   // What is at a path.
   struct Node {
     bool directory = false;
-    std::vector<uint8_t> bytes;           // a file's
+    // A file put() there: its bytes; a file placed by close(): its index in
+    // placed() (-1 for none).
+    std::vector<uint8_t> put;
+    int64_t placed = -1;
     d88unpack::FileIdentity identity;     // a file put() there with one
     std::optional<std::time_t> modified;  // as last set
   };
@@ -42,9 +45,16 @@ class MemoryOutputTree : public d88unpack::OutputTree {
   // component ".."; counted in escapes()).
   std::unique_ptr<Directory> openPath(const std::string& path) override;
 
+  // Empties the tree, as a new one is, keeping the memory of the bytes of
+  // the files it held for the files made after (a tree used for one run
+  // after another need not fetch it anew each time).
+  void clear();
+
   // Everything in the tree by path, directories included; the top is not
   // listed.
   const std::map<std::string, Node>& nodes() const { return nodes_; }
+  // The bytes of the file `node` (of nodes()); none for a directory.
+  const std::vector<uint8_t>& bytesOf(const Node& node) const;
   // Every file put at its name by close(), in order, with its path: a name
   // written twice is there twice.
   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& placed() const {
@@ -65,9 +75,15 @@ class MemoryOutputTree : public d88unpack::OutputTree {
   // where it is not.
   bool isOneName(const std::string& name);
 
+  // An empty buffer for a file's bytes, with the memory of one held before
+  // where there is one; and a buffer given back for that.
+  std::vector<uint8_t> takeBuffer();
+  void giveBack(std::vector<uint8_t> buffer);
+
   std::map<std::string, Node> nodes_;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> placed_;
   int32_t escapes_ = 0;
+  std::vector<std::vector<uint8_t>> spare_;
 };
 
 }  // namespace d88test

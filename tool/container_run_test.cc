@@ -164,7 +164,7 @@ TEST_F(ContainerRunTest, MemoryTreeGetsWhatTheSystemGets) {
     EXPECT_EQ(fromMemory, fromSystem);
     std::map<std::string, Bytes> held;
     for (const auto& node : memory.nodes()) {
-      held[node.second.directory ? node.first + "/" : node.first] = node.second.bytes;
+      held[node.second.directory ? node.first + "/" : node.first] = memory.bytesOf(node.second);
     }
     EXPECT_EQ(held, treeBelow(work_.path()));
     EXPECT_EQ(memory.escapes(), 0);

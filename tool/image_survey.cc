@@ -1,7 +1,8 @@
 #include "tool/image_survey.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <utility>
 
 namespace d88unpack {
 
@@ -18,43 +19,71 @@ void insertSorted(std::vector<int32_t>* values, int32_t value) {
   if (at == values->end() || *at != value) values->insert(at, value);
 }
 
+// Counts `found` in the survey, and keeps it while fewer than
+// kMostIrregularitiesKept are kept.
+void note(ImageSurvey* survey, const Irregularity& found) {
+  ++survey->irregularityCount;
+  if (survey->irregularities.size() < kMostIrregularitiesKept) {
+    survey->irregularities.push_back(found);
+  }
+}
+
+// Whether each record of `records` (at most kMostRecords) has the ID (C, H,
+// R, N) of a record before it. The IDs met are kept in an open-addressed
+// table of twice as many places, so that each record costs a probe or two
+// (crafted tracks repeat one ID throughout).
+std::array<bool, kMostRecords> repeatedIds(const std::vector<d88::RecordHeader>& records) {
+  constexpr uint32_t kPlaces = 2 * kMostRecords;
+  static_assert(kPlaces == 1u << 7, "a place is the top 7 bits of a product");
+  // Each place holds an ID plus one, or 0 where it is free.
+  std::array<uint64_t, kPlaces> places{};
+  std::array<bool, kMostRecords> repeated{};
+  const size_t count = std::min(records.size(), repeated.size());
+  for (size_t k = 0; k < count; ++k) {
+    const d88::RecordHeader& record = records[k];
+    const uint32_t id = static_cast<uint32_t>(record.c) | uint32_t{record.h} << 8 |
+                        uint32_t{record.r} << 16 | uint32_t{record.n} << 24;
+    uint32_t at = (id * 0x9E3779B1u) >> 25;  // the top 7 bits: 0 to kPlaces - 1
+    while (places[at] != 0 && places[at] != uint64_t{id} + 1) at = (at + 1) % kPlaces;
+    repeated[k] = places[at] != 0;
+    places[at] = uint64_t{id} + 1;
+  }
+  return repeated;
+}
+
 // The irregularities of the records of one track.
-void surveyTrack(const TrackSurvey& track, std::vector<Irregularity>* found) {
+void surveyTrack(const TrackSurvey& track, ImageSurvey* survey) {
   const int32_t slot = track.slot;
   if (track.records.empty()) {
-    found->push_back({Irregularity::Kind::kTrackEmpty, slot});
+    note(survey, {Irregularity::Kind::kTrackEmpty, slot});
     return;
   }
   const int32_t count = static_cast<int32_t>(track.records.size());
   if (track.records[0].sectorCount != count) {
-    found->push_back({Irregularity::Kind::kCountMismatch, slot, -1,
-                      track.records[0].sectorCount, count});
+    note(survey, {Irregularity::Kind::kCountMismatch, slot, -1, track.records[0].sectorCount,
+                  count});
   }
-  std::set<uint32_t> seen;
+  const std::array<bool, kMostRecords> repeated = repeatedIds(track.records);
   bool ordered = true;
   for (size_t k = 0; k < track.records.size(); ++k) {
     const d88::RecordHeader& record = track.records[k];
     const int32_t r = record.r;
     if (ordered && k > 0 && record.r < track.records[k - 1].r) {
       ordered = false;
-      found->push_back({Irregularity::Kind::kOutOfOrder, slot, r});
+      note(survey, {Irregularity::Kind::kOutOfOrder, slot, r});
     }
-    const uint32_t id = static_cast<uint32_t>(record.c) | record.h << 8 | record.r << 16 |
-                        static_cast<uint32_t>(record.n) << 24;
-    if (!seen.insert(id).second) found->push_back({Irregularity::Kind::kDuplicateId, slot, r});
+    if (repeated[k]) note(survey, {Irregularity::Kind::kDuplicateId, slot, r});
     if (record.c != slot / 2 || record.h != slot % 2) {
-      found->push_back({Irregularity::Kind::kForeignId, slot, r, record.c, record.h});
+      note(survey, {Irregularity::Kind::kForeignId, slot, r, record.c, record.h});
     }
     if (record.n > 7 || (128 << record.n) != record.dataSize) {
-      found->push_back({Irregularity::Kind::kSizeMismatch, slot, r, record.n, record.dataSize});
+      note(survey, {Irregularity::Kind::kSizeMismatch, slot, r, record.n, record.dataSize});
     }
-    if (record.deleted != 0) found->push_back({Irregularity::Kind::kDeletedMark, slot, r});
-    if (record.status != 0) {
-      found->push_back({Irregularity::Kind::kStatus, slot, r, record.status});
-    }
+    if (record.deleted != 0) note(survey, {Irregularity::Kind::kDeletedMark, slot, r});
+    if (record.status != 0) note(survey, {Irregularity::Kind::kStatus, slot, r, record.status});
     if (record.dataAvailable < record.dataSize) {
-      found->push_back({Irregularity::Kind::kCutShort, slot, r, record.dataAvailable,
-                        record.dataSize});
+      note(survey, {Irregularity::Kind::kCutShort, slot, r, record.dataAvailable,
+                    record.dataSize});
     }
   }
 }
@@ -71,6 +100,7 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
     headOne = headOne || slot % 2 == 1;
   }
   std::vector<d88::RecordHeader> headers(kMostRecords);
+  survey.tracks.reserve(static_cast<size_t>(last + 1));
   for (int32_t slot = 0; slot <= last; ++slot) {
     TrackSurvey track;
     track.slot = slot;
@@ -79,14 +109,16 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
       const int32_t count = source.recordHeaders(slot, headers.data(), kMostRecords);
       track.records.assign(headers.begin(), headers.begin() + count);
     }
-    survey.tracks.push_back(track);
+    survey.tracks.push_back(std::move(track));
   }
   survey.heads = last < 0 ? 0 : headOne ? 2 : 1;
   survey.cylinders = last < 0 ? 0 : last / 2 + 1;
+  // Bit N: a record of 128 << N bytes was found.
+  uint32_t sizeCodes = 0;
   for (const TrackSurvey& track : survey.tracks) {
     if (!track.present) {
       if (survey.heads == 2 || track.slot % 2 == 0) {
-        survey.irregularities.push_back({Irregularity::Kind::kTrackAbsent, track.slot});
+        note(&survey, {Irregularity::Kind::kTrackAbsent, track.slot});
       }
       continue;
     }
@@ -94,10 +126,13 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
       insertSorted(&survey.recordsPerTrack, static_cast<int32_t>(track.records.size()));
     }
     for (const d88::RecordHeader& record : track.records) {
-      if (record.n <= 7) insertSorted(&survey.recordSizes, 128 << record.n);
+      if (record.n <= 7) sizeCodes |= 1u << record.n;
       (record.density == kSingleDensity ? survey.singleDensity : survey.doubleDensity) = true;
     }
-    surveyTrack(track, &survey.irregularities);
+    surveyTrack(track, &survey);
+  }
+  for (int32_t n = 0; n <= 7; ++n) {
+    if (sizeCodes & 1u << n) survey.recordSizes.push_back(128 << n);
   }
   return survey;
 }

@@ -3,6 +3,7 @@
 #ifndef TOOL_IMAGE_SURVEY_H_
 #define TOOL_IMAGE_SURVEY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,8 +49,15 @@ struct ImageSurvey {
   std::vector<int32_t> recordSizes;
   bool doubleDensity = false;
   bool singleDensity = false;
+  // The first kMostIrregularitiesKept irregularities, in the order of the
+  // tracks and their records, and how many there are in all: a crafted
+  // container may hold millions.
   std::vector<Irregularity> irregularities;
+  size_t irregularityCount = 0;
 };
+
+// The irregularities of an image that a survey keeps at the most.
+constexpr size_t kMostIrregularitiesKept = 256;
 
 // Looks at every track of the image selected in `source`, at the first 64
 // records of each (more than twice what any real format's track holds; a

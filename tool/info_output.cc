@@ -1,6 +1,7 @@
 #include "tool/info_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,6 @@
 namespace d88unpack {
 
 namespace {
-
-// The irregularities of an image listed at the most; a crafted container may
-// hold millions, which the rest is counted for.
-constexpr size_t kMostIrregularitiesShown = 256;
 
 std::string joined(const std::vector<int32_t>& values, const char* separator) {
   std::string text;
@@ -98,12 +95,19 @@ std::string irregularityObject(const Irregularity& i) {
   return object + "null}";
 }
 
+// The IDs of a track's records, "C/H/R/N" each, separated by spaces.
 std::string recordIds(const TrackSurvey& track) {
   std::string text;
+  // "255/255/255/255 " at the most for each.
+  text.reserve(track.records.size() * 16);
   for (const d88::RecordHeader& r : track.records) {
-    if (!text.empty()) text += " ";
-    text += std::to_string(r.c) + "/" + std::to_string(r.h) + "/" + std::to_string(r.r) + "/" +
-            std::to_string(r.n);
+    if (!text.empty()) text += ' ';
+    const uint8_t parts[] = {r.c, r.h, r.r, r.n};
+    for (size_t p = 0; p < sizeof parts; ++p) {
+      if (p > 0) text += '/';
+      char digits[3];
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, parts[p]).ptr);
+    }
   }
   return text;
 }
@@ -171,8 +175,8 @@ void printText(d88::DiskSource& source, int32_t number, const ImageReading::Imag
       }
     }
   }
-  const size_t count = survey.irregularities.size();
-  for (size_t k = 0; k < std::min(count, kMostIrregularitiesShown); ++k) {
+  const size_t count = survey.irregularityCount;
+  for (size_t k = 0; k < survey.irregularities.size(); ++k) {
     const Irregularity& i = survey.irregularities[k];
     const std::string what = irregularityText(i, shown);
     std::fputs((i.record < 0 ? filled(shown, kInfoTrack, static_cast<int>(i.track), what.c_str())
@@ -181,9 +185,9 @@ void printText(d88::DiskSource& source, int32_t number, const ImageReading::Imag
                    .c_str(),
                listing);
   }
-  if (count > kMostIrregularitiesShown) {
+  if (count > kMostIrregularitiesKept) {
     std::fputs(filled(shown, kMoreIrregularities,
-                      static_cast<int>(count - kMostIrregularitiesShown))
+                      static_cast<int>(count - kMostIrregularitiesKept))
                    .c_str(),
                listing);
   }
@@ -242,13 +246,13 @@ void printJson(d88::DiskSource& source, int32_t number, const ImageReading::Imag
   if (survey.doubleDensity) object += "\"double\"";
   if (survey.singleDensity) object += survey.doubleDensity ? ",\"single\"" : "\"single\"";
   object += "]},\"irregularities\":[";
-  const size_t count = survey.irregularities.size();
-  for (size_t k = 0; k < std::min(count, kMostIrregularitiesShown); ++k) {
+  const size_t count = survey.irregularityCount;
+  for (size_t k = 0; k < survey.irregularities.size(); ++k) {
     object += (k > 0 ? "," : "") + irregularityObject(survey.irregularities[k]);
   }
   object += "]";
-  if (count > kMostIrregularitiesShown) {
-    object += ",\"moreIrregularities\":" + std::to_string(count - kMostIrregularitiesShown);
+  if (count > kMostIrregularitiesKept) {
+    object += ",\"moreIrregularities\":" + std::to_string(count - kMostIrregularitiesKept);
   }
   if (options.verbose) {
     object += ",\"tracks\":[";

@@ -126,6 +126,41 @@ TEST_F(InfoTest, EveryIrregularityWithItsTrackAndRecord) {
   EXPECT_TRUE(std::filesystem::is_empty(work_));
 }
 
+// Tracks of repeated IDs: the first 256 irregularities are listed, in the
+// order of their tracks and records, and the rest counted.
+TEST_F(InfoTest, TheFirstIrregularitiesListedAndTheRestCounted) {
+  Image image;
+  for (int slot = 0; slot < 6; ++slot) {
+    for (int k = 0; k < 64; ++k) {
+      d88test::SectorRecord record;
+      record.c = static_cast<uint8_t>(slot / 2);
+      record.h = static_cast<uint8_t>(slot % 2);
+      // Slot 0: records 1 to 32 twice over; the others one ID throughout.
+      record.r = static_cast<uint8_t>(slot == 0 ? k % 32 + 1 : 1);
+      record.n = 1;
+      record.data.assign(256, 0xE5);
+      image.tracks[slot].push_back(record);
+    }
+  }
+  // Slot 0's record 1 out of order, and 32 repeated IDs there; 63 on each
+  // of the five others.
+  const d88test::ToolRun json = run(d88test::buildImage(image), {"--info", "-j"});
+  std::string expected = "{\"track\":0,\"record\":1,\"kind\":\"outOfOrder\"}";
+  for (int k = 0; k < 255; ++k) {
+    const int slot = k < 32 ? 0 : 1 + (k - 32) / 63;
+    expected += ",{\"track\":" + std::to_string(slot) +
+                ",\"record\":" + std::to_string(k < 32 ? k + 1 : 1) +
+                ",\"kind\":\"duplicateId\"}";
+  }
+  EXPECT_EQ(irregularities(json.out), "[" + expected + "]");
+  EXPECT_NE(json.out.find("],\"moreIrregularities\":92}"), std::string::npos) << json.out;
+  const d88test::ToolRun lines = run(d88test::buildImage(image), {"--info"});
+  const std::string last = formatted(kInfoRecord, 4, 1, kDuplicateId) +
+                           formatted(kMoreIrregularities, 92);
+  ASSERT_GE(lines.out.size(), last.size());
+  EXPECT_EQ(lines.out.substr(lines.out.size() - last.size()), last);
+}
+
 TEST_F(InfoTest, TheSample) {
   const std::string sample = std::string(D88UNPACK_SOURCE_DIR) + "/examples/sample.d88";
   const d88test::ToolRun result =

@@ -61,18 +61,26 @@ void readRecordDump(d88::D88Reader& reader, RawSink& sink,
   // share them) or records outside the image, and stop there, so that the
   // cost of a dump stays in proportion to the image's size.
   int64_t span = sink.limit();
+  // Walks track `slot` into the room for at most `most` records.
+  const auto walk = [&](int32_t slot, int32_t most, bool* past) {
+    if (headers.size() < static_cast<size_t>(most)) {
+      headers.resize(static_cast<size_t>(most));
+      positions.resize(static_cast<size_t>(most));
+    }
+    return reader.readRecordsWithin(slot, span, headers.data(), positions.data(), most, past);
+  };
   for (int32_t slot = 0; slot < d88::kTrackSlots && !sink.full(); ++slot) {
     // Each record takes at least its header: no more lie within the span,
     // and one more shows whether the walk goes on past it.
     const int32_t most = static_cast<int32_t>(
         std::min<int64_t>(d88::kMostTrackRecords, span / d88::kSectorHeaderSize + 1));
-    if (headers.size() < static_cast<size_t>(most)) {
-      headers.resize(static_cast<size_t>(most));
-      positions.resize(static_cast<size_t>(most));
-    }
+    // Room for the records of a real track first; a walk that fills it is
+    // made again with room for them all, over records the index now holds.
+    // A crafted track pays for its room, a real disk never does.
+    constexpr int32_t kFirstRoom = 256;
     bool past = false;
-    const int32_t count =
-        reader.readRecordsWithin(slot, span, headers.data(), positions.data(), most, &past);
+    int32_t count = walk(slot, std::min(most, kFirstRoom), &past);
+    if (count == kFirstRoom && most > kFirstRoom) count = walk(slot, most, &past);
     if (past) sink.leaveOut(1);
     // The records in the order they are written, by R (records of equal R in
     // the order stored): counted by R, then placed, which keeps the order
