@@ -211,6 +211,9 @@ uint32_t RecordIndex::recordAt(int64_t position, int64_t walked,
 }
 
 uint32_t RecordIndex::blockOf(uint32_t record) const {
+  // A walk that reads on into unknown records goes on in the block it has
+  // just read, the last.
+  if (record >= blocks_.back().first) return static_cast<uint32_t>(blocks_.size() - 1);
   const auto it = std::upper_bound(
       blocks_.begin(), blocks_.end(), record,
       [](uint32_t r, const Block& block) { return r < block.first; });
