@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +42,19 @@ std::string writeInput(const uint8_t* data, size_t size) {
 }
 
 void writeInputTo(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size ||
-      std::fclose(file) != 0) {
+  // Written over in place and then cut to its size, not emptied first: a
+  // file emptied and written again is flushed to the disk when it is closed
+  // (ext4 does so for files replaced that way), and freeing its blocks only
+  // to take them again costs as much as the write itself.
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (file < 0) fail("cannot write the input file");
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t wrote = ::write(file, data + written, size - written);
+    if (wrote <= 0) fail("cannot write the input file");
+    written += static_cast<size_t>(wrote);
+  }
+  if (::ftruncate(file, static_cast<off_t>(size)) != 0 || ::close(file) != 0) {
     fail("cannot write the input file");
   }
 }

@@ -9,6 +9,13 @@
 # One process fuzzes each target, so nothing else adds to its corpus:
 # -reload=0 spares it reading and hashing its whole corpus again every
 # second (what it finds it keeps as before).
+# The targets that run whole programs weigh each input's share of the
+# mutations by how fast it runs (-entropic_scale_per_exec_time): a few
+# inputs that take a tenth of a second each, often the past findings, would
+# otherwise take most of the time. Over 60 s from the seeds that ran them
+# 2 to 15 times as many inputs and reached as many edges or more. The reader
+# target, whose inputs all run fast, found fewer edges so and keeps the plain
+# schedule.
 #
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
 set -euo pipefail
@@ -25,10 +32,12 @@ for target in reader unpack pack files; do
   if [ -d "$here/regressions/$target" ]; then
     find "$here/regressions/$target" -type f ! -name README.md -exec cp {} "$corpus"/ \;
   fi
+  schedule=(-entropic_scale_per_exec_time=1)
+  if [ "$target" = reader ]; then schedule=(); fi
   echo "== fuzzing $target for ${seconds}s"
   if ! "$build/${target}_fuzzer" "$corpus" -max_total_time="$seconds" \
       -max_len=2097152 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -reload=0 \
-      -print_final_stats=1 \
+      "${schedule[@]}" -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"
     for artifact in "$work"/artifacts/*; do
@@ -37,5 +46,5 @@ for target in reader unpack pack files; do
     done
     exit 1
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work/$target.log" || true
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/$target.log" || true
 done
