@@ -1,6 +1,7 @@
 #include "record_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "d88/d88_format.h"
@@ -126,7 +127,7 @@ void RecordIndex::makeRoomForRecord() {
   }
 }
 
-uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
+uint32_t RecordIndex::readBlock(int64_t position, const Reach& reach,
                                 int64_t readAheadEnd) {
   makeRoomForBlock();
   const uint32_t first = static_cast<uint32_t>(records_.size());
@@ -139,6 +140,7 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
   uint8_t run[kRunBytes];
   int64_t runStart = 0;
   size_t runHeld = 0;
+  int64_t bytes = 0;  // the headers and data of the block's records so far
   for (uint32_t local = 0; local < kBlockRecords; ++local) {
     makeRoomForRecord();
     // One look at the table tells whether the record is known and, if not,
@@ -172,10 +174,12 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
                       header[kRecordStatusOffset]});
     slots_[slot] = static_cast<uint32_t>(records_.size());
     position += kSectorHeaderSize + record.dataSize;
+    bytes += kSectorHeaderSize + record.dataSize;
     // No further: the walk that asked ends here, or its image does.
-    const int64_t indexInWalk = walked + local;
-    if (record.sectorCount == 0 || indexInWalk == record.sectorCount - 1 ||
-        indexInWalk + 1 >= kMaxRecordsPerWalk || (bounded && position >= readAheadEnd)) {
+    const int64_t indexInWalk = reach.walked + local;
+    if ((record.sectorCount == 0 && reach.endsAtZero) ||
+        indexInWalk == record.sectorCount - 1 || local + 1 >= reach.records ||
+        bytes >= reach.bytes || (bounded && position >= readAheadEnd)) {
       break;
     }
   }
@@ -204,10 +208,10 @@ uint32_t RecordIndex::readBlock(int64_t position, int64_t walked,
   return first;
 }
 
-uint32_t RecordIndex::recordAt(int64_t position, int64_t walked,
+uint32_t RecordIndex::recordAt(int64_t position, const Reach& reach,
                                int64_t readAheadEnd) {
   const uint32_t known = lookUp(position);
-  return known != kUnreadable ? known : readBlock(position, walked, readAheadEnd);
+  return known != kUnreadable ? known : readBlock(position, reach, readAheadEnd);
 }
 
 uint32_t RecordIndex::blockOf(uint32_t record) const {
@@ -220,13 +224,13 @@ uint32_t RecordIndex::blockOf(uint32_t record) const {
   return static_cast<uint32_t>(it - blocks_.begin()) - 1;
 }
 
-uint32_t RecordIndex::continuation(uint32_t block, int64_t walked,
+uint32_t RecordIndex::continuation(uint32_t block, const Reach& reach,
                                    int64_t readAheadEnd, uint32_t* nextBlock) {
   if (blocks_[block].next == kNotRead) {
     const Record& last =
         records_[blocks_[block].first + blocks_[block].size - 1];
     const uint32_t next = recordAt(last.position + kSectorHeaderSize + last.dataSize,
-                                   walked, readAheadEnd);
+                                   reach, readAheadEnd);
     blocks_[block].next = next;
   }
   const uint32_t next = blocks_[block].next;
@@ -253,7 +257,12 @@ uint32_t RecordIndex::stopIn(Block& block, uint32_t from, int64_t walked) const 
 bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
                              int64_t readAheadEnd, Sector* sector) {
   keepWithinBudget();
-  uint32_t record = recordAt(trackStart, 0, readAheadEnd);
+  // A search ends at a record of sector count 0 and goes no further than
+  // kMaxRecordsPerWalk records, whatever their bytes.
+  const auto reachAt = [](int64_t walked) {
+    return Reach{walked, kMaxRecordsPerWalk - walked, INT64_MAX, true};
+  };
+  uint32_t record = recordAt(trackStart, reachAt(0), readAheadEnd);
   int64_t walked = 0;  // records the walk has looked at before `record`
   uint32_t blockIndex = record != kUnreadable ? blockOf(record) : 0;
   while (record != kUnreadable && walked < kMaxRecordsPerWalk) {
@@ -282,58 +291,63 @@ bool RecordIndex::findSector(int64_t trackStart, uint32_t id,
     }
     if (stop <= last || last < block.size - 1) return false;
     walked += block.size - from;
-    record = continuation(blockIndex, walked, readAheadEnd, &blockIndex);
+    record = continuation(blockIndex, reachAt(walked), readAheadEnd, &blockIndex);
   }
   return false;
 }
 
 template <typename Visit>
-int32_t RecordIndex::walk(int64_t trackStart, int32_t maxRecords, int64_t readAheadEnd,
-                          Visit visit) {
+int32_t RecordIndex::walk(int64_t trackStart, int64_t span, int32_t maxRecords,
+                          int64_t readAheadEnd, bool* past, Visit visit) {
   keepWithinBudget();
-  if (maxRecords <= 0) return 0;
-  uint32_t record = recordAt(trackStart, 0, readAheadEnd);
+  *past = false;
+  const int64_t most = std::min(maxRecords, kMaxRecordsPerWalk);
+  if (most <= 0) return 0;
+  // A listing walk passes records of sector count 0.
+  uint32_t record = recordAt(trackStart, Reach{0, most, span, false}, readAheadEnd);
   // The block of `record`: searched for only where the walk enters one.
   uint32_t blockIndex = record != kUnreadable ? blockOf(record) : 0;
   int32_t stored = 0;
-  while (record != kUnreadable && stored < maxRecords && stored < kMaxRecordsPerWalk) {
-    if (!visit(record, stored)) break;
+  int64_t used = 0;  // the bytes of the records visited, and of `record`
+  while (record != kUnreadable) {
+    used += kSectorHeaderSize + records_[record].dataSize;
+    if (used > span) {
+      *past = true;
+      break;
+    }
+    visit(record, stored);
     const bool stopRecord = stored == records_[record].sectorCount - 1;
     ++stored;
-    if (stopRecord) break;
+    if (stopRecord || stored >= most) break;
     if (record + 1 < blocks_[blockIndex].first + blocks_[blockIndex].size) {
       ++record;
       continue;
     }
-    record = continuation(blockIndex, stored, readAheadEnd, &blockIndex);
+    record = continuation(blockIndex, Reach{stored, most - stored, span - used, false},
+                          readAheadEnd, &blockIndex);
   }
   return stored;
 }
 
 int32_t RecordIndex::listIds(int64_t trackStart, uint8_t* destination,
                              int32_t maxIds, int64_t readAheadEnd) {
-  return walk(trackStart, maxIds, readAheadEnd, [&](uint32_t record, int32_t k) {
-    const uint32_t id = records_[record].id;
-    for (int byte = 0; byte < 4; ++byte) {
-      destination[4 * k + byte] = static_cast<uint8_t>(id >> (8 * byte));
-    }
-    return true;
-  });
+  bool past = false;
+  return walk(trackStart, INT64_MAX, maxIds, readAheadEnd, &past,
+              [&](uint32_t record, int32_t k) {
+                const uint32_t id = records_[record].id;
+                for (int byte = 0; byte < 4; ++byte) {
+                  destination[4 * k + byte] = static_cast<uint8_t>(id >> (8 * byte));
+                }
+              });
 }
 
 int32_t RecordIndex::listRecords(int64_t trackStart, int64_t span, RecordHeader* destination,
                                  int64_t* dataPositions, int32_t maxRecords,
                                  int64_t readAheadEnd, bool* past) {
-  int64_t used = 0;
   bool beyond = false;
   const int32_t stored =
-      walk(trackStart, maxRecords, readAheadEnd, [&](uint32_t record, int32_t k) {
+      walk(trackStart, span, maxRecords, readAheadEnd, &beyond, [&](uint32_t record, int32_t k) {
         const Record& found = records_[record];
-        used += kSectorHeaderSize + found.dataSize;
-        if (used > span) {
-          beyond = true;
-          return false;
-        }
         const Marks& marks = marks_[record];
         RecordHeader& header = destination[k];
         header.c = static_cast<uint8_t>(found.id);
@@ -347,7 +361,6 @@ int32_t RecordIndex::listRecords(int64_t trackStart, int64_t span, RecordHeader*
         header.dataSize = found.dataSize;
         header.dataAvailable = 0;
         if (dataPositions != nullptr) dataPositions[k] = found.position + kSectorHeaderSize;
-        return true;
       });
   if (past != nullptr) *past = beyond;
   return stored;

@@ -13,9 +13,10 @@
 // from the container once however many walks pass it.
 //
 // Reading ahead into unknown records stops where the walk that asked for
-// them stops (its stop record, a sector count of 0, its record limit) and at
-// the end of the image it started in, so that a benign image's tracks are
-// read once, each as a block of its own.
+// them stops (its stop record, a sector count of 0 for a walk that ends
+// there, the records or bytes it may still look at) and at the end of the
+// image it started in, so that a benign image's tracks are read once, each
+// as a block of its own, and no walk reads more records than it looks at.
 //
 // The index only ever holds what the container says; the results of a walk
 // through it are exactly those of a walk over the bytes, as long as the file
@@ -135,22 +136,34 @@ class RecordIndex {
   static constexpr uint32_t kUnreadable = 0xFFFFFFFF;
   static constexpr uint32_t kNotRead = 0xFFFFFFFE;
 
+  // How far the walk that asks for a record may still go from it: where
+  // reading ahead stops (it changes what is read, never a result).
+  struct Reach {
+    int64_t walked;    // records the walk has looked at before this one
+    int64_t records;   // the most records it may still look at, this one too
+    int64_t bytes;     // the most bytes (headers and data) it may still pass
+    bool endsAtZero;   // whether a record of sector count 0 ends it
+  };
+
   // Index in records_ of the record at `position`, reading a new block from
-  // the file when it is not known yet, for a walk that has `walked` records
-  // behind it; kUnreadable when no whole header can be read there.
-  uint32_t recordAt(int64_t position, int64_t walked, int64_t readAheadEnd);
-  // Walks the records from `trackStart` as listIds() does, calling
-  // visit(index in records_, index in the walk) for each, at most
-  // `maxRecords` of them, until a visit returns false (that record is not
-  // counted); returns how many were visited and counted.
+  // the file when it is not known yet, for a walk of reach `reach`;
+  // kUnreadable when no whole header can be read there.
+  uint32_t recordAt(int64_t position, const Reach& reach, int64_t readAheadEnd);
+  // Walks the records from `trackStart` as listRecords() does, within
+  // `span` bytes, calling visit(index in records_, index in the walk) for
+  // each, at most `maxRecords` of them; returns how many were visited, and
+  // in *past whether the walk ended at the span.
   template <typename Visit>
-  int32_t walk(int64_t trackStart, int32_t maxRecords, int64_t readAheadEnd, Visit visit);
+  int32_t walk(int64_t trackStart, int64_t span, int32_t maxRecords, int64_t readAheadEnd,
+               bool* past, Visit visit);
   // Reads a block of records starting at `position`, which holds no known
-  // record. Returns the index of its first record, or kUnreadable.
-  uint32_t readBlock(int64_t position, int64_t walked, int64_t readAheadEnd);
+  // record, no further than `reach` goes. Returns the index of its first
+  // record, or kUnreadable.
+  uint32_t readBlock(int64_t position, const Reach& reach, int64_t readAheadEnd);
   // Index of the record where the chain goes on after block `block`, or
   // kUnreadable; when it is a record, *nextBlock is the block holding it.
-  uint32_t continuation(uint32_t block, int64_t walked, int64_t readAheadEnd,
+  // `reach` is that of the walk at the record it asks for.
+  uint32_t continuation(uint32_t block, const Reach& reach, int64_t readAheadEnd,
                         uint32_t* nextBlock);
   // The block holding record `record`.
   uint32_t blockOf(uint32_t record) const;
