@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace d88unpack {
 
@@ -28,17 +27,17 @@ void note(ImageSurvey* survey, const Irregularity& found) {
   }
 }
 
-// Whether each record of `records` (at most kMostRecords) has the ID (C, H,
-// R, N) of a record before it. The IDs met are kept in an open-addressed
+// Whether each of the `count` records at `records` (at most kMostRecords)
+// has the ID (C, H, R, N) of a record before it. The IDs met are kept in an open-addressed
 // table of twice as many places, so that each record costs a probe or two
 // (crafted tracks repeat one ID throughout).
-std::array<bool, kMostRecords> repeatedIds(const std::vector<d88::RecordHeader>& records) {
+std::array<bool, kMostRecords> repeatedIds(const d88::RecordHeader* records, size_t size) {
   constexpr uint32_t kPlaces = 2 * kMostRecords;
   static_assert(kPlaces == 1u << 7, "a place is the top 7 bits of a product");
   // Each place holds an ID plus one, or 0 where it is free.
   std::array<uint64_t, kPlaces> places{};
   std::array<bool, kMostRecords> repeated{};
-  const size_t count = std::min(records.size(), repeated.size());
+  const size_t count = std::min(size, repeated.size());
   for (size_t k = 0; k < count; ++k) {
     const d88::RecordHeader& record = records[k];
     const uint32_t id = static_cast<uint32_t>(record.c) | uint32_t{record.h} << 8 |
@@ -54,21 +53,21 @@ std::array<bool, kMostRecords> repeatedIds(const std::vector<d88::RecordHeader>&
 // The irregularities of the records of one track.
 void surveyTrack(const TrackSurvey& track, ImageSurvey* survey) {
   const int32_t slot = track.slot;
-  if (track.records.empty()) {
+  if (track.count == 0) {
     note(survey, {Irregularity::Kind::kTrackEmpty, slot});
     return;
   }
-  const int32_t count = static_cast<int32_t>(track.records.size());
-  if (track.records[0].sectorCount != count) {
-    note(survey, {Irregularity::Kind::kCountMismatch, slot, -1, track.records[0].sectorCount,
-                  count});
+  const d88::RecordHeader* const records = survey->recordsOf(track);
+  const int32_t count = static_cast<int32_t>(track.count);
+  if (records[0].sectorCount != count) {
+    note(survey, {Irregularity::Kind::kCountMismatch, slot, -1, records[0].sectorCount, count});
   }
-  const std::array<bool, kMostRecords> repeated = repeatedIds(track.records);
+  const std::array<bool, kMostRecords> repeated = repeatedIds(records, track.count);
   bool ordered = true;
-  for (size_t k = 0; k < track.records.size(); ++k) {
-    const d88::RecordHeader& record = track.records[k];
+  for (size_t k = 0; k < track.count; ++k) {
+    const d88::RecordHeader& record = records[k];
     const int32_t r = record.r;
-    if (ordered && k > 0 && record.r < track.records[k - 1].r) {
+    if (ordered && k > 0 && record.r < records[k - 1].r) {
       ordered = false;
       note(survey, {Irregularity::Kind::kOutOfOrder, slot, r});
     }
@@ -99,17 +98,21 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
     last = slot;
     headOne = headOne || slot % 2 == 1;
   }
-  std::vector<d88::RecordHeader> headers(kMostRecords);
   survey.tracks.reserve(static_cast<size_t>(last + 1));
+  survey.records.reserve(static_cast<size_t>(last + 1) * kMostRecords);
   for (int32_t slot = 0; slot <= last; ++slot) {
     TrackSurvey track;
     track.slot = slot;
     track.present = source.hasTrack(slot);
+    track.first = survey.records.size();
     if (track.present) {
-      const int32_t count = source.recordHeaders(slot, headers.data(), kMostRecords);
-      track.records.assign(headers.begin(), headers.begin() + count);
+      survey.records.resize(track.first + kMostRecords);
+      const int32_t count =
+          source.recordHeaders(slot, survey.records.data() + track.first, kMostRecords);
+      track.count = static_cast<size_t>(std::max(count, 0));
+      survey.records.resize(track.first + track.count);
     }
-    survey.tracks.push_back(std::move(track));
+    survey.tracks.push_back(track);
   }
   survey.heads = last < 0 ? 0 : headOne ? 2 : 1;
   survey.cylinders = last < 0 ? 0 : last / 2 + 1;
@@ -122,10 +125,12 @@ ImageSurvey surveyImage(d88::DiskSource& source) {
       }
       continue;
     }
-    if (!track.records.empty()) {
-      insertSorted(&survey.recordsPerTrack, static_cast<int32_t>(track.records.size()));
+    if (track.count > 0) {
+      insertSorted(&survey.recordsPerTrack, static_cast<int32_t>(track.count));
     }
-    for (const d88::RecordHeader& record : track.records) {
+    const d88::RecordHeader* const records = survey.recordsOf(track);
+    for (size_t k = 0; k < track.count; ++k) {
+      const d88::RecordHeader& record = records[k];
       if (record.n <= 7) sizeCodes |= 1u << record.n;
       (record.density == kSingleDensity ? survey.singleDensity : survey.doubleDensity) = true;
     }

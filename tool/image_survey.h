@@ -35,12 +35,20 @@ struct Irregularity {
 struct TrackSurvey {
   int32_t slot = 0;
   bool present = false;
-  std::vector<d88::RecordHeader> records;
+  // Its records are ImageSurvey::records[first] to [first + count - 1].
+  size_t first = 0;
+  size_t count = 0;
 };
 
 struct ImageSurvey {
   // Slots 0 to the last one that refers to a track.
   std::vector<TrackSurvey> tracks;
+  // The records looked at, track after track: one array for the image, so
+  // that a survey of 164 tracks costs one allocation, not one a track.
+  std::vector<d88::RecordHeader> records;
+  const d88::RecordHeader* recordsOf(const TrackSurvey& track) const {
+    return records.data() + track.first;
+  }
   int32_t cylinders = 0;
   int32_t heads = 0;
   // The distinct records per track and record sizes (128 << N), ascending,

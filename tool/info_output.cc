@@ -96,11 +96,13 @@ std::string irregularityObject(const Irregularity& i) {
 }
 
 // The IDs of a track's records, "C/H/R/N" each, separated by spaces.
-std::string recordIds(const TrackSurvey& track) {
+std::string recordIds(const ImageSurvey& survey, const TrackSurvey& track) {
   std::string text;
   // "255/255/255/255 " at the most for each.
-  text.reserve(track.records.size() * 16);
-  for (const d88::RecordHeader& r : track.records) {
+  text.reserve(track.count * 16);
+  const d88::RecordHeader* const records = survey.recordsOf(track);
+  for (size_t k = 0; k < track.count; ++k) {
+    const d88::RecordHeader& r = records[k];
     if (!text.empty()) text += ' ';
     const uint8_t parts[] = {r.c, r.h, r.r, r.n};
     for (size_t p = 0; p < sizeof parts; ++p) {
@@ -167,9 +169,9 @@ void printText(d88::DiskSource& source, int32_t number, const ImageReading::Imag
              listing);
   if (options.verbose) {
     for (const TrackSurvey& track : survey.tracks) {
-      if (!track.records.empty()) {
+      if (track.count > 0) {
         std::fputs(filled(shown, kInfoTrack, static_cast<int>(track.slot),
-                          recordIds(track).c_str())
+                          recordIds(survey, track).c_str())
                        .c_str(),
                    listing);
       }
@@ -227,17 +229,17 @@ void printJson(d88::DiskSource& source, int32_t number, const ImageReading::Imag
   }
   const std::string system = read ? "" : d88fs::recognisedSystem(source);
   object += "},\"recognised\":" + (system.empty() ? std::string("null") : jsonString(system));
-  const std::vector<d88::RecordHeader> none;
-  const std::vector<d88::RecordHeader>& first =
-      survey.tracks.empty() ? none : survey.tracks[0].records;
+  const TrackSurvey none;
+  const TrackSurvey& first = survey.tracks.empty() ? none : survey.tracks[0];
   std::vector<int32_t> firstSizes;
-  for (const d88::RecordHeader& r : first) {
+  for (size_t k = 0; k < first.count; ++k) {
+    const d88::RecordHeader& r = survey.recordsOf(first)[k];
     const int32_t size = r.n <= 7 ? 128 << r.n : 0;
     if (std::find(firstSizes.begin(), firstSizes.end(), size) == firstSizes.end()) {
       firstSizes.push_back(size);
     }
   }
-  object += ",\"firstTrack\":{\"records\":" + std::to_string(first.size()) +
+  object += ",\"firstTrack\":{\"records\":" + std::to_string(first.count) +
             ",\"recordSizes\":[" + joined(firstSizes, ",") + "]}";
   object += ",\"geometry\":{\"cylinders\":" + std::to_string(survey.cylinders) +
             ",\"heads\":" + std::to_string(survey.heads) + ",\"recordsPerTrack\":[" +
@@ -258,11 +260,11 @@ void printJson(d88::DiskSource& source, int32_t number, const ImageReading::Imag
     object += ",\"tracks\":[";
     bool any = false;
     for (const TrackSurvey& track : survey.tracks) {
-      if (track.records.empty()) continue;
+      if (track.count == 0) continue;
       object += std::string(any ? "," : "") + "{\"track\":" + std::to_string(track.slot) +
                 ",\"records\":[";
-      for (size_t k = 0; k < track.records.size(); ++k) {
-        const d88::RecordHeader& r = track.records[k];
+      for (size_t k = 0; k < track.count; ++k) {
+        const d88::RecordHeader& r = survey.recordsOf(track)[k];
         object += (k > 0 ? ",[" : "[") + std::to_string(r.c) + "," + std::to_string(r.h) + "," +
                   std::to_string(r.r) + "," + std::to_string(r.n) + "]";
       }
