@@ -1,7 +1,6 @@
 #include "tool/info_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -95,23 +94,35 @@ std::string irregularityObject(const Irregularity& i) {
   return object + "null}";
 }
 
-// The IDs of a track's records, "C/H/R/N" each, separated by spaces.
-std::string recordIds(const ImageSurvey& survey, const TrackSurvey& track) {
-  std::string text;
-  // "255/255/255/255 " at the most for each.
-  text.reserve(track.count * 16);
+// Appends `value` in decimal to *text.
+void appendDecimal(uint8_t value, std::string* text) {
+  if (value >= 100) text->push_back(static_cast<char>('0' + value / 100));
+  if (value >= 10) text->push_back(static_cast<char>('0' + value / 10 % 10));
+  text->push_back(static_cast<char>('0' + value % 10));
+}
+
+// The ID of a record as `separator`-separated decimals, C, H, R and N,
+// appended to *text.
+void appendId(const d88::RecordHeader& r, char separator, std::string* text) {
+  appendDecimal(r.c, text);
+  text->push_back(separator);
+  appendDecimal(r.h, text);
+  text->push_back(separator);
+  appendDecimal(r.r, text);
+  text->push_back(separator);
+  appendDecimal(r.n, text);
+}
+
+// The IDs of a track's records, "C/H/R/N" each, separated by spaces, in
+// *text in place of what it held. One buffer serves every track: with -v a
+// crafted container's 64 images of 164 tracks make 10,000 such lines.
+void recordIds(const ImageSurvey& survey, const TrackSurvey& track, std::string* text) {
+  text->clear();
   const d88::RecordHeader* const records = survey.recordsOf(track);
   for (size_t k = 0; k < track.count; ++k) {
-    const d88::RecordHeader& r = records[k];
-    if (!text.empty()) text += ' ';
-    const uint8_t parts[] = {r.c, r.h, r.r, r.n};
-    for (size_t p = 0; p < sizeof parts; ++p) {
-      if (p > 0) text += '/';
-      char digits[3];
-      text.append(digits, std::to_chars(digits, digits + sizeof digits, parts[p]).ptr);
-    }
+    if (k > 0) text->push_back(' ');
+    appendId(records[k], '/', text);
   }
-  return text;
 }
 
 // What the image shows where no file system reads it.
@@ -168,13 +179,12 @@ void printText(d88::DiskSource& source, int32_t number, const ImageReading::Imag
                  .c_str(),
              listing);
   if (options.verbose) {
+    const std::string format = shown.text(kInfoTrack);
+    std::string ids;
     for (const TrackSurvey& track : survey.tracks) {
-      if (track.count > 0) {
-        std::fputs(filled(shown, kInfoTrack, static_cast<int>(track.slot),
-                          recordIds(survey, track).c_str())
-                       .c_str(),
-                   listing);
-      }
+      if (track.count == 0) continue;
+      recordIds(survey, track, &ids);
+      std::fprintf(listing, format.c_str(), static_cast<int>(track.slot), ids.c_str());
     }
   }
   const size_t count = survey.irregularityCount;
@@ -264,9 +274,9 @@ void printJson(d88::DiskSource& source, int32_t number, const ImageReading::Imag
       object += std::string(any ? "," : "") + "{\"track\":" + std::to_string(track.slot) +
                 ",\"records\":[";
       for (size_t k = 0; k < track.count; ++k) {
-        const d88::RecordHeader& r = survey.recordsOf(track)[k];
-        object += (k > 0 ? ",[" : "[") + std::to_string(r.c) + "," + std::to_string(r.h) + "," +
-                  std::to_string(r.r) + "," + std::to_string(r.n) + "]";
+        object += k > 0 ? ",[" : "[";
+        appendId(survey.recordsOf(track)[k], ',', &object);
+        object += ']';
       }
       object += "]}";
       any = true;
