@@ -46,19 +46,23 @@ HeldImage regularImage(const d88::PlainGeometry& geometry, uint8_t fill) {
   return image;
 }
 
-bool holdImage(d88::DiskSource& source, HeldImage* image) {
+Holding holdImage(d88::DiskSource& source, int64_t mostBytes, HeldImage* image) {
   HeldImage held;
   std::vector<d88::RecordHeader> headers;
   std::vector<uint8_t> data;
+  // At most 164 slots of 65,535 records of 16 + 65,535 bytes: no overflow.
+  int64_t bytes = 0;
   for (int32_t slot = 0; slot < d88::kTrackSlots; ++slot) {
     if (!source.hasTrack(slot)) continue;
     held.present[static_cast<size_t>(slot)] = true;
     data.clear();
     const int32_t count = source.trackHeaders(slot, &headers, &data);
+    bytes += int64_t{count} * d88::kSectorHeaderSize + static_cast<int64_t>(data.size());
+    if (bytes > mostBytes) return Holding::kOverBudget;
     size_t at = 0;
     for (int32_t k = 0; k < count; ++k) {
       const d88::RecordHeader& header = headers[static_cast<size_t>(k)];
-      if (header.dataAvailable != header.dataSize) return false;
+      if (header.dataAvailable != header.dataSize) return Holding::kCutShort;
       HeldRecord record;
       record.header = header;
       record.data.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
@@ -68,7 +72,7 @@ bool holdImage(d88::DiskSource& source, HeldImage* image) {
     }
   }
   *image = std::move(held);
-  return true;
+  return Holding::kHeld;
 }
 
 }  // namespace d88fs

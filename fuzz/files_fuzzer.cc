@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reading.result != d88fs::Reading::Result::kRead) continue;
     const std::string system = reading.system->name();
     d88fs::HeldImage image;
-    if (!d88fs::holdImage(source, &image)) continue;
+    if (d88fs::holdImage(source, reader.fileSize(), &image) != d88fs::Holding::kHeld) continue;
     std::unique_ptr<d88fs::FileSystemWriter> writer = d88fs::openFileSystemWriter(system, image);
     if (writer == nullptr) continue;
 

@@ -1,5 +1,6 @@
 #include "tool/pack_files.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,7 +151,17 @@ class DiskRun {
     }
     if (refused == nullptr && !options_.force) checked = !damaged(reader, identity);
     // An image that cannot be held is reported before any other refusal.
-    if (!source.selectImage(options_.image - 1) || !d88fs::holdImage(source, held)) {
+    // Held, it holds no more than the file: a copy larger than that holds
+    // records that several slots share, as packing the container refuses.
+    const d88fs::Holding holding =
+        source.selectImage(options_.image - 1)
+            ? d88fs::holdImage(source, std::max<int64_t>(reader.fileSize(), 0), held)
+            : d88fs::Holding::kCutShort;
+    if (holding == d88fs::Holding::kOverBudget) {
+      report(kPackSharedRecords);
+      return false;
+    }
+    if (holding != d88fs::Holding::kHeld) {
       std::fprintf(messages_, shown_.text(kPackUnreadable).c_str(), container_.c_str());
       return false;
     }

@@ -346,6 +346,13 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
   damaged[fat + 3] = 0x00;
   damaged[fat + 4] &= 0xF0;
   d88test::writeFile(dir.file("damaged.d88"), damaged);
+  // Every slot of a 2HD disk at its first track: 164 copies of that track
+  // come to more than the file.
+  Bytes shared = d88test::readFile(dir.file("disk.d88")).value_or(Bytes());
+  for (size_t slot = 1; slot < 164; ++slot) {
+    std::copy(shared.begin() + 0x20, shared.begin() + 0x24, shared.begin() + 0x20 + 4 * slot);
+  }
+  d88test::writeFile(dir.file("shared.d88"), shared);
 
   const struct {
     std::vector<std::string> arguments;
@@ -364,6 +371,7 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
       {{"disk.d88", "-i", "2", "small.txt"}, formatted(kPackNoImage, "disk.d88", 2)},
       {{"two.d88", "-f", "fat", "small.txt"}, formatted(kPackNoWriter, "two.d88", 1)},
       {{"damaged.d88", "small.txt"}, formatted(kPackDamaged, "damaged.d88", 1)},
+      {{"shared.d88", "small.txt"}, formatted(kPackSharedRecords, "shared.d88", 1)},
       {{"plain.img", "small.txt"}, formatted(kPackPlainRefused, "plain.img", "plain.img")},
   };
   for (const auto& c : cases) {
@@ -379,8 +387,8 @@ TEST(PackFiles, EveryFailureLeavesTheContainerAsItWas) {
     EXPECT_EQ(d88test::readFile(container), before);
   }
   const std::vector<std::string> files = {
-      "damaged.d88", "disk.d88",  "huge.bin",     "long name.txt", "plain.img",
-      "protected.d88", "small.txt", "two clusters", "two.d88"};
+      "damaged.d88",   "disk.d88",   "huge.bin",     "long name.txt", "plain.img",
+      "protected.d88", "shared.d88", "small.txt",    "two clusters",  "two.d88"};
   EXPECT_EQ(dir.entries(), files);
 
   // --force writes a damaged image, and a protected one, which keeps its

@@ -39,10 +39,21 @@ struct HeldImage {
 // kTrackSlots, 1 or 2 heads, a size code 0 to 3).
 HeldImage regularImage(const d88::PlainGeometry& geometry, uint8_t fill);
 
+// What holdImage() made of an image.
+enum class Holding {
+  kHeld,
+  kCutShort,     // a record's data is cut short by the end of the file
+  kOverBudget,   // its records come to more than the bytes allowed
+};
+
 // Reads every record of the image selected in `source` into *image: its
-// headers as stored and the data the file holds. False, with *image
-// unchanged, when a record's data is cut short by the end of the file.
-bool holdImage(d88::DiskSource& source, HeldImage* image);
+// headers as stored and the data the file holds. The records, each counted
+// as its 16-byte header and its data, may come to at most `mostBytes`: a
+// crafted container's slots may share records, which a held image holds
+// once a slot, so that 164 slots over one run of 65,535 empty records of a
+// 1 MB file would hold 170 MB. Reading stops after the first slot that
+// passes it. *image is unchanged unless kHeld is returned.
+Holding holdImage(d88::DiskSource& source, int64_t mostBytes, HeldImage* image);
 
 }  // namespace d88fs
 
