@@ -3,13 +3,17 @@
 # each fuzz target, per folder of the sources (d88/, fs/, tool/), and through
 # all four together: builds the targets' replay programs with clang's
 # source-based coverage, replays every input through each, and prints what
-# llvm-cov counts. Needs clang++, llvm-profdata and llvm-cov.
+# llvm-cov counts. Needs clang++, llvm-profdata and llvm-cov. With CORPORA,
+# each target also replays CORPORA/<target>/ where it exists: the corpus a
+# fuzzing run grew (what fuzz/run_fuzzers.sh leaves is removed; run a
+# target by hand into such a folder).
 #
-#   fuzz/coverage.sh [BUILD_DIR]        (default: build-coverage)
+#   fuzz/coverage.sh [BUILD_DIR [CORPORA]]   (default: build-coverage)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
 build=${1:-build-coverage}
+corpora=${2:-}
 targets="reader unpack pack files"
 flags="-fprofile-instr-generate -fcoverage-mapping"
 
@@ -25,6 +29,7 @@ mkdir -p "$profiles"
 for target in $targets; do
   inputs=("$build/fuzz-seeds")
   [ -d "$here/regressions/$target" ] && inputs+=("$here/regressions/$target")
+  [ -n "$corpora" ] && [ -d "$corpora/$target" ] && inputs+=("$corpora/$target")
   LLVM_PROFILE_FILE="$profiles/$target-%p.profraw" "$build/${target}_replay" "${inputs[@]}" \
     >/dev/null
   llvm-profdata merge -sparse "$profiles/$target"-*.profraw -o "$profiles/$target.profdata"
