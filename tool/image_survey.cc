@@ -27,10 +27,10 @@ void note(ImageSurvey* survey, const Irregularity& found) {
   }
 }
 
-// Whether each of the `count` records at `records` (at most kMostRecords)
-// has the ID (C, H, R, N) of a record before it. The IDs met are kept in an open-addressed
-// table of twice as many places, so that each record costs a probe or two
-// (crafted tracks repeat one ID throughout).
+// Whether each of the `size` records at `records` (at most kMostRecords
+// are looked at) has the ID (C, H, R, N) of a record before it. The IDs met
+// are kept in an open-addressed table of twice as many places, so that each
+// record costs a probe or two (crafted tracks repeat one ID throughout).
 std::array<bool, kMostRecords> repeatedIds(const d88::RecordHeader* records, size_t size) {
   constexpr uint32_t kPlaces = 2 * kMostRecords;
   static_assert(kPlaces == 1u << 7, "a place is the top 7 bits of a product");
