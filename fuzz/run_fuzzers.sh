@@ -46,5 +46,5 @@ for target in reader unpack pack files; do
     done
     exit 1
   fi
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/$target.log" || true
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/$target.log" || true
 done
